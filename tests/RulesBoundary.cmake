@@ -1,0 +1,13 @@
+# Fails when a rules source includes engine/ or platform/.
+file(GLOB_RECURSE files ${SRC}/json/* ${SRC}/logging/* ${SRC}/data/* ${SRC}/*/rules/* ${SRC}/analytics/schema/*)
+set(bad)
+foreach(f IN LISTS files)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](engine|platform|shell|backend)/")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "rules code reaches outside the rules library:\n${text}")
+endif()
