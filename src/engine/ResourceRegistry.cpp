@@ -1,0 +1,60 @@
+#include "engine/ResourceRegistry.h"
+
+#include "engine/FrameClock.h"
+
+namespace engine {
+
+void ResourceRegistry::RegisterAsset(std::string path, std::shared_ptr<Asset> asset) {
+    m_loaded.erase(path);
+    m_assets[std::move(path)] = std::move(asset);
+}
+
+std::shared_ptr<ObjectTemplate> ResourceRegistry::RegisterTemplate(std::string path, ObjectTemplate::Builder builder) {
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto asset = std::make_shared<ObjectTemplate>(std::move(name), std::move(builder));
+    RegisterAsset(std::move(path), asset);
+    return asset;
+}
+
+bool ResourceRegistry::Contains(std::string_view path) const { return m_assets.find(path) != m_assets.end(); }
+
+std::shared_ptr<Asset> ResourceRegistry::LoadAsset(std::string_view path) {
+    auto it = m_assets.find(path);
+    if (it == m_assets.end() || !it->second) {
+        return nullptr;
+    }
+    m_loaded.insert(it->first);
+    return it->second;
+}
+
+ResourceRequest ResourceRegistry::LoadAsync(std::string_view path) {
+    ResourceRequest request(AsyncOperation::MakeRunning());
+    m_pending.push_back({std::string(path), request, m_clock.FrameCount()});
+    return request;
+}
+
+void ResourceRegistry::Release(std::string_view path) {
+    auto it = m_loaded.find(path);
+    if (it != m_loaded.end()) {
+        m_loaded.erase(it);
+    }
+}
+
+bool ResourceRegistry::IsLoaded(std::string_view path) const { return m_loaded.find(path) != m_loaded.end(); }
+
+void ResourceRegistry::ProcessRequests() {
+    const std::int64_t frame = m_clock.FrameCount();
+    std::vector<PendingRequest> waiting;
+    std::vector<PendingRequest> ready;
+    for (PendingRequest& pending : m_pending) {
+        (pending.requestFrame < frame ? ready : waiting).push_back(std::move(pending));
+    }
+    m_pending = std::move(waiting);
+    for (PendingRequest& pending : ready) {
+        pending.request.State().asset = LoadAsset(pending.path);
+        pending.request.Complete();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/ResourceRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/CloneMap.h"
+#include "engine/Image.h"
+#include "engine/Sprite.h"
+#include "engine/testing/LifecycleRecorder.h"
+#include "engine/testing/TestHarness.h"
+#include "EngineTestSupport.h"
+#include "logging/Logger.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::ObjectTemplate;
+using engine::Ref;
+using engine::Sprite;
+using engine::TestHarness;
+
+// Points at a child label; copying must point the copy at the copy's label.
+class Counter : public engine::Component {
+public:
+    Ref<GameObject> label;
+    Ref<GameObject> outside;
+    int value = 0;
+
+    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<Counter>(*this); }
+    void RemapReferences(const engine::CloneMap& map) override {
+        label = map.Remap(label);
+        outside = map.Remap(outside);
+    }
+};
+
+struct Uncopyable : engine::Component {};
+
+TEST(ResourceRegistry, MissingOrMistypedResourceIsAbsentNotAnError) {
+    TestHarness h;
+    logging::ScopedLogCapture log;
+    h->Resources().RegisterAsset("Sprites/Star", std::make_shared<Sprite>("Star", nullptr, engine::Rect{0, 0, 32, 32}));
+    EXPECT_EQ(h->Resources().Load<Sprite>("Sprites/Nothing"), nullptr);
+    EXPECT_EQ(h->Resources().Load<ObjectTemplate>("Sprites/Star"), nullptr);
+    ASSERT_NE(h->Resources().Load<Sprite>("Sprites/Star"), nullptr);
+    EXPECT_EQ(h->Resources().Load<Sprite>("Sprites/Star")->TextureRect().width, 32.f);
+    EXPECT_TRUE(log.Entries().empty());
+
+    EXPECT_TRUE(h->Resources().IsLoaded("Sprites/Star"));
+    h->Resources().Release("Sprites/Star");
+    EXPECT_FALSE(h->Resources().IsLoaded("Sprites/Star"));
+}
+
+TEST(ResourceRegistry, AsyncLoadCompletesOnALaterFrame) {
+    TestHarness h;
+    h->Resources().RegisterAsset("Sprites/Star", std::make_shared<Sprite>("Star", nullptr, engine::Rect{}));
+    const engine::ResourceRequest found = h->Resources().LoadAsync("Sprites/Star");
+    const engine::ResourceRequest missing = h->Resources().LoadAsync("Sprites/Nothing");
+    EXPECT_FALSE(found.IsDone());
+    h.Step();
+    EXPECT_TRUE(found.IsDone());
+    EXPECT_EQ(found.Get<Sprite>()->Name(), "Star");
+    EXPECT_TRUE(missing.IsDone());
+    EXPECT_FALSE(missing.Failed());
+    EXPECT_EQ(missing.GetAsset(), nullptr);
+}
+
+TEST(ResourceRegistry, TemplateInstantiatesAWholeSubtreeBeforeAnyHook) {
+    TestHarness h;
+    auto& rec = h.Recorder();
+    h->Resources().RegisterTemplate("Popups/CNT_Popup", [&rec](GameObject& root) {
+        const std::size_t awakeBefore = rec.Count("popup.Awake");
+        root.AddComponent<engine::LifecycleRecorder>(rec, "popup");
+        // The root's hooks have not run yet: the subtree is still being built.
+        rec.Record(rec.Count("popup.Awake") == awakeBefore ? "building" : "too early");
+        root.CreateChild("Body").AddComponent<engine::LifecycleRecorder>(rec, "body");
+        root.CreateChild("Hidden").SetActive(false);
+    });
+    auto popupTemplate = h->Resources().Load<ObjectTemplate>("Popups/CNT_Popup");
+    ASSERT_NE(popupTemplate, nullptr);
+    GameObject& parent = h->CreateObject("Canvas");
+    GameObject& first = h->Instantiate(*popupTemplate, &parent);
+    GameObject& second = h->Instantiate(*popupTemplate, &parent);
+    EXPECT_EQ(first.Name(), "CNT_Popup(Clone)");
+    EXPECT_EQ(first.Parent(), &parent);
+    EXPECT_NE(&first, &second);
+    EXPECT_FALSE(first.FindChild("Hidden")->ActiveSelf());
+    EXPECT_EQ(rec.Joined(), "building popup.Awake popup.OnEnable body.Awake body.OnEnable building popup.Awake popup.OnEnable body.Awake body.OnEnable");
+}
+
+TEST(ResourceRegistry, CopyOfALiveObjectRemapsReferencesIntoItsSubtree) {
+    TestHarness h;
+    GameObject& elsewhere = h->CreateObject("Elsewhere");
+    GameObject& original = h->CreateObject("Orb");
+    original.SetLocalPosition({3, 4, 0});
+    original.SetTag("Orb");
+    GameObject& label = original.CreateChild("Label");
+    label.SetActive(false);
+    auto& counter = original.AddComponent<Counter>();
+    counter.label = label;
+    counter.outside = elsewhere;
+    counter.value = 7;
+    original.AddComponent<engine::Image>();
+
+    GameObject* copy = h->Instantiate(original, &elsewhere);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Orb(Clone)");
+    EXPECT_EQ(copy->Tag(), "Orb");
+    EXPECT_EQ(copy->LocalPosition(), (engine::Vector3{3, 4, 0}));
+    auto* copied = copy->GetComponent<Counter>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, &counter);
+    EXPECT_EQ(copied->value, 7);
+    EXPECT_EQ(copied->label.Get(), copy->FindChild("Label"));
+    EXPECT_FALSE(copied->label->ActiveSelf());
+    EXPECT_EQ(copied->outside.Get(), &elsewhere);
+    EXPECT_NE(copy->GetComponent<engine::Image>(), nullptr);
+}
+
+TEST(ResourceRegistry, CopyOfAnUncopyableComponentFailsClearlyAndMakesNothing) {
+    TestHarness h;
+    logging::ScopedLogCapture log;
+    GameObject& original = h->CreateObject("Board");
+    original.CreateChild("Cell").AddComponent<Uncopyable>();
+    const std::size_t live = h->LiveObjectCount();
+    EXPECT_EQ(h->Instantiate(original), nullptr);
+    EXPECT_EQ(h->LiveObjectCount(), live);
+    EXPECT_EQ(h->Scenes().ActiveScene()->RootCount(), 1u);
+    EXPECT_TRUE(log.Contains("Instantiate of 'Board' failed: 'Board/Cell' ((anonymous namespace)::Uncopyable) cannot be copied (it has no Clone)"));
+}
+
+}  // namespace
