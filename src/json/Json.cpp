@@ -1,0 +1,27 @@
+#include "json/Json.h"
+
+namespace json::detail {
+
+void WriteTree(Writer& writer, const Value& value) {
+    switch (value.Kind()) {
+    case ValueKind::Null: writer.Null(); break;
+    case ValueKind::Bool: writer.Value(*value.AsBool()); break;
+    case ValueKind::Number: writer.Raw(value.Text()); break;
+    case ValueKind::String: writer.Value(std::string_view(value.Text())); break;
+    case ValueKind::Array:
+        writer.BeginArray();
+        for (const Value& item : value.Items()) WriteTree(writer, item);
+        writer.EndArray();
+        break;
+    case ValueKind::Object:
+        writer.BeginObject();
+        for (const Value::Member& member : value.Members()) {
+            writer.Key(member.first);
+            WriteTree(writer, member.second);
+        }
+        writer.EndObject();
+        break;
+    }
+}
+
+}  // namespace json::detail

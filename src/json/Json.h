@@ -1,0 +1,488 @@
+#pragma once
+
+// The JSON forms of the wire and of the stored profile.
+//
+// Declare a record once; that one declaration drives both the writer and the reader:
+//
+//     enum class Rarity : std::int32_t { Common, Rare, Epic };
+//
+//     struct Egg {
+//         int Level = 1;                                    // constructor values survive missing members
+//         std::string Name;
+//         std::optional<float> Power;                       // absent: null
+//         std::vector<Rarity> Bag;                          // [] when empty; enums as numbers
+//         json::OrderedMap<Rarity, int> Counts;             // keys written by element name
+//         json::OrderedMap<board::Vector2Integer, int> Hits; // keys all "Vector2Integer": unreadable
+//         std::array<std::array<int, 5>, 7> Grid{};         // [x][y], written as nested arrays
+//         json::DateTime Hatched;                           // "2024-02-29T13:05:09.123Z"
+//         json::Value Meta;                                 // free-form
+//
+//         static constexpr auto JsonMembers() {
+//             return std::tuple{
+//                 json::Member("Level", &Egg::Level),
+//                 json::Member("name", &Egg::Name),         // the wire name may differ
+//                 json::Member("Power", &Egg::Power),
+//                 json::Member("cologbag", &Egg::Bag),
+//                 json::Member("Counts", &Egg::Counts),
+//                 json::Member("Hits", &Egg::Hits, json::Lenient),  // written, skipped on read
+//                 json::Member("Grid", &Egg::Grid),
+//                 json::Member("Hatched", &Egg::Hatched),
+//                 json::Member("Meta", &Egg::Meta),
+//                 json::Derived("Strength", [](const Egg& e) { return e.Level * 10; }),  // written only
+//             };
+//         }
+//     };
+//     // Once per enumeration, next to it, at global scope:
+//     KARVO_JSON_ENUM(Rarity, Common, Rare, Epic);
+//
+//     std::string text = json::Write(egg);          // compact, members in declared order
+//     json::Result result = json::Read(text, egg);  // or json::Read(someJsonValue, egg)
+//     if (!result) log(result.Message());           // "cologbag[2]: unknown element name 'Pink'"
+//
+// Writing: every member in declared order; absent optionals as null; enums as numbers;
+// floats by json::FormatFloat; date-times by DateTime::ToString; cells as
+// {"x":..,"y":..,"sqrMagnitude":..}. Maps are objects: string keys as they are, integer
+// keys in decimal, enum keys by element name, cell keys all as "Vector2Integer".
+// json::Writer streams custom forms token by token; json::WriteTo(writer, value) writes a
+// declared value into it.
+//
+// Reading fills an existing object: members missing from the text keep their values,
+// unknown members are ignored, a key names the member of exactly that name, else the first
+// one matching it ignoring ASCII case, and a repeated key overwrites the earlier one.
+// Integers must be integral and in range; numbers inside strings are accepted; floats are
+// parsed straight from their text. Null gives nullopt for an optional, the empty value for
+// a string, container or record, and an error for a number, bool, enum or date-time. On any
+// error the target is left unchanged and the message names the path. Malformed text is an
+// error, never a crash; nesting is bounded.
+//
+// A type with a form of its own specialises json::Converter<T> (json/Record.h).
+
+#include "board/rules/Vector2Integer.h"
+#include "json/DateTime.h"
+#include "json/NumberFormat.h"
+#include "json/OrderedMap.h"
+#include "json/Record.h"
+#include "json/Result.h"
+#include "json/Value.h"
+#include "json/Writer.h"
+#include "json/detail/Reader.h"
+#include "json/detail/TextParse.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace json {
+
+// A cell: "x" and "y", and the derived "sqrMagnitude" after them, which is never read.
+template <>
+struct RecordTraits<board::Vector2Integer> {
+    static constexpr auto Members() {
+        return std::tuple{Member("x", &board::Vector2Integer::x), Member("y", &board::Vector2Integer::y),
+                          Derived("sqrMagnitude", &board::Vector2Integer::sqrMagnitude)};
+    }
+};
+
+namespace detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+struct IsArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsArray<std::array<T, N>> : std::true_type {};
+
+template <class T>
+struct IsOrderedMap : std::false_type {};
+template <class K, class V>
+struct IsOrderedMap<OrderedMap<K, V>> : std::true_type {};
+
+template <class T>
+inline constexpr bool k_alwaysFalse = false;
+
+template <class T>
+const auto& MembersOf() {
+    static const auto members = RecordTraits<T>::Members();
+    return members;
+}
+
+template <class T>
+const auto& MemberNamesOf() {
+    static const auto names = std::apply(
+        [](const auto&... member) { return std::array<std::string_view, sizeof...(member)>{member.name...}; },
+        MembersOf<T>());
+    return names;
+}
+
+// Element names are matched exactly first, then ignoring case; an enum without names has none.
+template <class E>
+bool LookUpEnumName(std::string_view name, std::int64_t& value) {
+    if constexpr (NamedEnum<E>) {
+        for (const auto& entry : k_enumNames<E>) {
+            if (entry.name == name) {
+                value = static_cast<std::int64_t>(entry.value);
+                return true;
+            }
+        }
+        for (const auto& entry : k_enumNames<E>) {
+            if (EqualsIgnoreCase(entry.name, name)) {
+                value = static_cast<std::int64_t>(entry.value);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <class E>
+inline constexpr auto k_enumLookup = [](std::string_view name, std::int64_t& value) {
+    return LookUpEnumName<E>(name, value);
+};
+
+template <class E>
+inline constexpr std::int64_t k_enumMin =
+    static_cast<std::int64_t>(std::numeric_limits<std::underlying_type_t<E>>::min());
+template <class E>
+inline constexpr std::int64_t k_enumMax = static_cast<std::int64_t>(
+    std::min<std::uint64_t>(std::numeric_limits<std::underlying_type_t<E>>::max(),
+                            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
+
+// ----- Writing -----------------------------------------------------------------------
+
+void WriteTree(Writer& writer, const Value& value);
+
+template <class T>
+void WriteAny(Writer& writer, const T& value);
+
+template <class K>
+void WriteKey(Writer& writer, const K& key) {
+    if constexpr (std::is_convertible_v<const K&, std::string_view>) {
+        writer.Key(std::string_view(key));
+    } else if constexpr (std::is_same_v<K, board::Vector2Integer>) {
+        writer.Key("Vector2Integer");
+    } else if constexpr (std::is_enum_v<K>) {
+        if constexpr (NamedEnum<K>) {
+            const std::string_view name = EnumToName(key);
+            if (!name.empty()) {
+                writer.Key(name);
+                return;
+            }
+        }
+        writer.Key(std::to_string(static_cast<std::underlying_type_t<K>>(key)));
+    } else if constexpr (std::is_integral_v<K> && !std::is_same_v<K, bool>) {
+        writer.Key(std::to_string(key));
+    } else {
+        static_assert(k_alwaysFalse<K>, "map keys must be strings, integers, enums or cells");
+    }
+}
+
+template <class T, class M>
+void WriteMember(Writer& writer, const T& record, const FieldMember<T, M>& member) {
+    writer.Key(member.name);
+    WriteAny(writer, record.*member.pointer);
+}
+
+template <class T, class G>
+void WriteMember(Writer& writer, const T& record, const DerivedMember<G>& member) {
+    writer.Key(member.name);
+    WriteAny(writer, std::invoke(member.getter, record));
+}
+
+template <class T>
+void WriteAny(Writer& writer, const T& value) {
+    if constexpr (Converted<T>) {
+        Converter<T>::Write(writer, value);
+    } else if constexpr (std::is_same_v<T, Value>) {
+        WriteTree(writer, value);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        writer.Value(value);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        writer.Value(std::string_view(value));
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        writer.Value(value.ToString());
+    } else if constexpr (std::is_enum_v<T>) {
+        writer.Value(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (IsOptional<T>::value) {
+        if (value) {
+            WriteAny(writer, *value);
+        } else {
+            writer.Null();
+        }
+    } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
+        writer.BeginArray();
+        for (const auto& item : value) WriteAny(writer, static_cast<const typename T::value_type&>(item));
+        writer.EndArray();
+    } else if constexpr (IsOrderedMap<T>::value) {
+        writer.BeginObject();
+        for (const auto& [key, item] : value) {
+            WriteKey(writer, key);
+            WriteAny(writer, item);
+        }
+        writer.EndObject();
+    } else if constexpr (Record<T>) {
+        writer.BeginObject();
+        std::apply([&](const auto&... member) { (WriteMember(writer, value, member), ...); }, MembersOf<T>());
+        writer.EndObject();
+    } else {
+        static_assert(k_alwaysFalse<T>, "no JSON form: declare JsonMembers(), RecordTraits or a Converter");
+    }
+}
+
+// ----- Reading -----------------------------------------------------------------------
+
+template <class T>
+bool ReadAny(Source& source, T& out, ReadContext& context);
+
+template <class K>
+bool ParseKey(std::string_view text, K& out, ReadContext& context) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        out.assign(text);
+        return true;
+    } else if constexpr (std::is_same_v<K, board::Vector2Integer>) {
+        return context.Fail("a map keyed by cells cannot be read (its keys are all \"Vector2Integer\")");
+    } else if constexpr (std::is_enum_v<K>) {
+        std::int64_t value = 0;
+        if (!ParseEnumKey(text, value, k_enumMin<K>, k_enumMax<K>, k_enumLookup<K>, context)) return false;
+        out = static_cast<K>(value);
+        return true;
+    } else if constexpr (std::is_integral_v<K> && std::is_signed_v<K>) {
+        std::int64_t value = 0;
+        if (!ParseSignedKey(text, value, std::numeric_limits<K>::min(), std::numeric_limits<K>::max(), context)) {
+            return false;
+        }
+        out = static_cast<K>(value);
+        return true;
+    } else if constexpr (std::is_integral_v<K> && !std::is_same_v<K, bool>) {
+        std::uint64_t value = 0;
+        if (!ParseUnsignedKey(text, value, std::numeric_limits<K>::max(), context)) return false;
+        out = static_cast<K>(value);
+        return true;
+    } else {
+        static_assert(k_alwaysFalse<K>, "map keys must be strings, integers, enums or cells");
+    }
+}
+
+template <class T, class M>
+bool ReadMember(const FieldMember<T, M>& member, Source& source, T& record, ReadContext& context) {
+    if (member.read == MemberRead::Lenient) return source.Skip(context);
+    PathScope scope(context, member.name);
+    return ReadAny(source, record.*member.pointer, context);
+}
+
+template <class T, class G>
+bool ReadMember(const DerivedMember<G>&, Source& source, T&, ReadContext& context) {
+    return source.Skip(context);
+}
+
+template <class T>
+bool ReadRecord(Source& source, T& out, ReadContext& context) {
+    const SourceKind kind = ExpectContainer(source, SourceKind::Object, context);
+    if (kind == SourceKind::Invalid) return false;
+    if (kind == SourceKind::Null) {
+        out = T{};
+        return true;
+    }
+    const auto& members = MembersOf<T>();
+    const auto& names = MemberNamesOf<T>();
+    std::size_t expected = 0;
+    return source.Members(
+        [&](std::string_view key, Source& value) {
+            const std::size_t index = FindMemberName(names.data(), names.size(), key, expected);
+            if (index == names.size()) {
+                PathScope scope(context, key);
+                return value.Skip(context);
+            }
+            expected = index + 1;
+            return [&]<std::size_t... I>(std::index_sequence<I...>) {
+                bool ok = true;
+                (void)((I == index && (ok = ReadMember(std::get<I>(members), value, out, context), true)) || ...);
+                return ok;
+            }(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(members)>>>{});
+        },
+        context);
+}
+
+template <class T>
+bool ReadAny(Source& source, T& out, ReadContext& context) {
+    if constexpr (Converted<T>) {
+        Value tree;
+        if (!ReadTree(source, tree, context)) return false;
+        T converted = out;
+        const Result result = Converter<T>::Read(tree, converted);
+        if (!result) return context.Fail(result.Message());
+        out = std::move(converted);
+        return true;
+    } else if constexpr (std::is_same_v<T, Value>) {
+        return ReadTree(source, out, context);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return ReadBool(source, out, context);
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        std::int64_t value = 0;
+        if (!ReadSigned(source, value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context)) {
+            return false;
+        }
+        out = static_cast<T>(value);
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        std::uint64_t value = 0;
+        if (!ReadUnsigned(source, value, std::numeric_limits<T>::max(), context)) return false;
+        out = static_cast<T>(value);
+        return true;
+    } else if constexpr (std::is_same_v<T, float>) {
+        return ReadFloat(source, out, context);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return ReadDouble(source, out, context);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return ReadString(source, out, context);
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        return ReadDateTime(source, out, context);
+    } else if constexpr (std::is_enum_v<T>) {
+        std::int64_t value = 0;
+        if (!ReadEnumValue(source, value, k_enumMin<T>, k_enumMax<T>, k_enumLookup<T>, context)) return false;
+        out = static_cast<T>(value);
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        const SourceKind kind = source.Kind(context);
+        if (kind == SourceKind::Invalid) return false;
+        if (kind == SourceKind::Null) {
+            if (!source.Null(context)) return false;
+            out.reset();
+            return true;
+        }
+        if (!out) out.emplace();
+        return ReadAny(source, *out, context);
+    } else if constexpr (IsVector<T>::value) {
+        const SourceKind kind = ExpectContainer(source, SourceKind::Array, context);
+        if (kind == SourceKind::Invalid) return false;
+        T items;
+        if (kind == SourceKind::Array) {
+            const bool ok = source.Elements(
+                [&](Source& element) {
+                    PathScope scope(context, items.size());
+                    typename T::value_type item{};
+                    if (!ReadAny(element, item, context)) return false;
+                    items.push_back(std::move(item));
+                    return true;
+                },
+                context);
+            if (!ok) return false;
+        }
+        out = std::move(items);
+        return true;
+    } else if constexpr (IsArray<T>::value) {
+        const SourceKind kind = ExpectContainer(source, SourceKind::Array, context);
+        if (kind == SourceKind::Invalid) return false;
+        T items{};
+        if (kind == SourceKind::Array) {
+            std::size_t count = 0;
+            const bool ok = source.Elements(
+                [&](Source& element) {
+                    if (count == items.size()) return false;
+                    PathScope scope(context, count);
+                    return ReadAny(element, items[count++], context);
+                },
+                context);
+            if (!ok && context.Failed()) return false;
+            if (!ok || count != items.size()) {
+                return context.Fail("expected " + std::to_string(items.size()) + " items");
+            }
+        }
+        out = items;
+        return true;
+    } else if constexpr (IsOrderedMap<T>::value) {
+        const SourceKind kind = ExpectContainer(source, SourceKind::Object, context);
+        if (kind == SourceKind::Invalid) return false;
+        T entries;
+        if (kind == SourceKind::Object) {
+            const bool ok = source.Members(
+                [&](std::string_view key, Source& value) {
+                    PathScope scope(context, key);
+                    typename T::key_type parsedKey{};
+                    if (!ParseKey(key, parsedKey, context)) return false;
+                    typename T::mapped_type item{};
+                    if (!ReadAny(value, item, context)) return false;
+                    entries.insert_or_assign(std::move(parsedKey), std::move(item));
+                    return true;
+                },
+                context);
+            if (!ok) return false;
+        }
+        out = std::move(entries);
+        return true;
+    } else if constexpr (Record<T>) {
+        return ReadRecord(source, out, context);
+    } else {
+        static_assert(k_alwaysFalse<T>, "no JSON form: declare JsonMembers(), RecordTraits or a Converter");
+    }
+}
+
+}  // namespace detail
+
+// ----- Entry points ----------------------------------------------------------------------
+
+template <class T>
+void WriteTo(Writer& writer, const T& value) {
+    detail::WriteAny(writer, value);
+}
+
+template <class T>
+std::string Write(const T& value, WriterOptions options = {}) {
+    Writer writer(options);
+    detail::WriteAny(writer, value);
+    return writer.Take();
+}
+
+namespace detail {
+
+// Reads into a copy and commits it only on success, so that a failed read leaves the target
+// exactly as it was.
+template <class T, class Parse>
+Result ReadCommitting(T& target, Parse parse) {
+    T copy = target;
+    Result result = parse([&](Source& root, ReadContext& context) { return ReadAny(root, copy, context); });
+    if (result) target = std::move(copy);
+    return result;
+}
+
+}  // namespace detail
+
+// Reads one JSON text into an existing object; on error the object is left as it was.
+template <class T>
+Result Read(std::string_view text, T& target) {
+    return detail::ReadCommitting(target, [&](detail::RootReader read) { return detail::ReadText(text, read); });
+}
+
+template <class T>
+Result Read(const char* text, T& target) {
+    return Read(std::string_view(text), target);
+}
+
+template <class T>
+Result Read(const std::string& text, T& target) {
+    return Read(std::string_view(text), target);
+}
+
+// Reads a generic value (already parsed, or built in code) into an existing object.
+template <class T>
+Result Read(const Value& value, T& target) {
+    return detail::ReadCommitting(target, [&](detail::RootReader read) { return detail::ReadValue(value, read); });
+}
+
+}  // namespace json

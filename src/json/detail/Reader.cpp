@@ -1,0 +1,586 @@
+#include "json/detail/Reader.h"
+
+#include "json/DateTime.h"
+#include "json/Value.h"
+#include "json/detail/TextParse.h"
+
+#include <simdjson.h>
+
+#include <cstring>
+#include <unordered_map>
+
+namespace json::detail {
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+
+constexpr std::size_t k_quotedTextLimit = 32;
+
+// A short text for an error message; longer ones (which might be anything, a token
+// included) are not repeated.
+std::string Quoted(std::string_view text) {
+    if (text.size() > k_quotedTextLimit) return {};
+    return " '" + std::string(text) + "'";
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool Malformed(ReadContext& context, simdjson::error_code error) {
+    return context.Malformed(simdjson::error_message(error));
+}
+
+class DepthScope {
+public:
+    explicit DepthScope(ReadContext& context) : m_context(context), m_entered(context.Enter()) {}
+    ~DepthScope() {
+        if (m_entered) m_context.Leave();
+    }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    ReadContext& m_context;
+    bool m_entered;
+};
+
+// A value of a document being parsed on demand. Scalars are checked as they are taken, and
+// skipped values are walked and checked too, so that malformed text is always an error and
+// never a partial success.
+class OnDemandSource final : public Source {
+public:
+    explicit OnDemandSource(ondemand::value value) : m_value(value) {}
+
+    SourceKind Kind(ReadContext& context) override {
+        ondemand::json_type type{};
+        if (const auto error = m_value.type().get(type)) {
+            Malformed(context, error);
+            return SourceKind::Invalid;
+        }
+        switch (type) {
+        case ondemand::json_type::array: return SourceKind::Array;
+        case ondemand::json_type::object: return SourceKind::Object;
+        case ondemand::json_type::number: return SourceKind::Number;
+        case ondemand::json_type::string: return SourceKind::String;
+        case ondemand::json_type::boolean: return SourceKind::Bool;
+        case ondemand::json_type::null: return SourceKind::Null;
+        }
+        context.Malformed("unexpected token");
+        return SourceKind::Invalid;
+    }
+
+    bool Null(ReadContext& context) override {
+        bool isNull = false;
+        if (const auto error = m_value.is_null().get(isNull)) return Malformed(context, error);
+        return isNull || context.Malformed("invalid literal");
+    }
+
+    bool Bool(bool& out, ReadContext& context) override {
+        if (const auto error = m_value.get_bool().get(out)) return Malformed(context, error);
+        return true;
+    }
+
+    bool NumberText(std::string_view& out, ReadContext& context) override {
+        std::string_view token = m_value.raw_json_token();
+        while (!token.empty() && IsBlank(token.back())) token.remove_suffix(1);
+        if (!IsJsonNumber(token)) return context.Malformed("invalid number");
+        out = token;
+        return true;
+    }
+
+    bool String(std::string_view& out, ReadContext& context) override {
+        if (const auto error = m_value.get_string().get(out)) return Malformed(context, error);
+        return true;
+    }
+
+    bool Elements(ElementVisitor visit, ReadContext& context) override {
+        const DepthScope depth(context);
+        if (!depth.Entered()) return false;
+        ondemand::array array;
+        if (const auto error = m_value.get_array().get(array)) return Malformed(context, error);
+        for (auto element : array) {
+            ondemand::value value;
+            if (const auto error = std::move(element).get(value)) return Malformed(context, error);
+            OnDemandSource child(value);
+            if (!visit(child)) return false;
+        }
+        return true;
+    }
+
+    bool Members(MemberVisitor visit, ReadContext& context) override {
+        const DepthScope depth(context);
+        if (!depth.Entered()) return false;
+        ondemand::object object;
+        if (const auto error = m_value.get_object().get(object)) return Malformed(context, error);
+        for (auto member : object) {
+            ondemand::field field;
+            if (const auto error = std::move(member).get(field)) return Malformed(context, error);
+            std::string_view key;
+            if (const auto error = field.unescaped_key().get(key)) return Malformed(context, error);
+            OnDemandSource child(field.value());
+            if (!visit(key, child)) return false;
+        }
+        return true;
+    }
+
+    bool Skip(ReadContext& context) override {
+        std::string_view text;
+        bool flag = false;
+        switch (Kind(context)) {
+        case SourceKind::Null: return Null(context);
+        case SourceKind::Bool: return Bool(flag, context);
+        case SourceKind::Number: return NumberText(text, context);
+        case SourceKind::String: return String(text, context);
+        case SourceKind::Array:
+            return Elements([&](Source& element) { return element.Skip(context); }, context);
+        case SourceKind::Object:
+            return Members([&](std::string_view, Source& value) { return value.Skip(context); }, context);
+        case SourceKind::Invalid: return false;
+        }
+        return false;
+    }
+
+private:
+    ondemand::value m_value;
+};
+
+class ValueSource final : public Source {
+public:
+    explicit ValueSource(const Value& value) : m_value(value) {}
+
+    SourceKind Kind(ReadContext&) override {
+        switch (m_value.Kind()) {
+        case ValueKind::Null: return SourceKind::Null;
+        case ValueKind::Bool: return SourceKind::Bool;
+        case ValueKind::Number: return SourceKind::Number;
+        case ValueKind::String: return SourceKind::String;
+        case ValueKind::Array: return SourceKind::Array;
+        case ValueKind::Object: return SourceKind::Object;
+        }
+        return SourceKind::Null;
+    }
+
+    bool Null(ReadContext& context) override { return m_value.IsNull() || context.Fail("expected null"); }
+
+    bool Bool(bool& out, ReadContext& context) override {
+        if (!m_value.IsBool()) return context.Fail("expected true or false");
+        out = *m_value.AsBool();
+        return true;
+    }
+
+    bool NumberText(std::string_view& out, ReadContext& context) override {
+        if (!m_value.IsNumber()) return context.Fail("expected a number");
+        out = m_value.Text();
+        return true;
+    }
+
+    bool String(std::string_view& out, ReadContext& context) override {
+        if (!m_value.IsString()) return context.Fail("expected a string");
+        out = m_value.Text();
+        return true;
+    }
+
+    bool Elements(ElementVisitor visit, ReadContext& context) override {
+        const DepthScope depth(context);
+        if (!depth.Entered()) return false;
+        for (const Value& item : m_value.Items()) {
+            ValueSource child(item);
+            if (!visit(child)) return false;
+        }
+        return true;
+    }
+
+    bool Members(MemberVisitor visit, ReadContext& context) override {
+        const DepthScope depth(context);
+        if (!depth.Entered()) return false;
+        for (const Value::Member& member : m_value.Members()) {
+            ValueSource child(member.second);
+            if (!visit(member.first, child)) return false;
+        }
+        return true;
+    }
+
+    bool Skip(ReadContext&) override { return true; }
+
+private:
+    const Value& m_value;
+};
+
+// The text of a number, or of a number written inside a string (`quoted`).
+bool NumberTextOf(Source& source, std::string_view& text, bool& quoted, ReadContext& context) {
+    const SourceKind kind = source.Kind(context);
+    quoted = kind == SourceKind::String;
+    switch (kind) {
+    case SourceKind::Invalid: return false;
+    case SourceKind::Number: return source.NumberText(text, context);
+    case SourceKind::String: return source.String(text, context);
+    default: return context.Fail("expected a number");
+    }
+}
+
+bool IntegerInRange(std::string_view text, std::int64_t& out, std::int64_t min, std::int64_t max,
+                    ReadContext& context) {
+    std::int64_t value = 0;
+    switch (ParseInt64(text, value)) {
+    case IntegerParse::Ok:
+        if (value < min || value > max) return context.Fail("integer out of range");
+        out = value;
+        return true;
+    case IntegerParse::OutOfRange: return context.Fail("integer out of range");
+    case IntegerParse::NotInteger: break;
+    }
+    return context.Fail(IsJsonNumber(text) ? "expected an integer" : "expected a number");
+}
+
+bool UnsignedInRange(std::string_view text, std::uint64_t& out, std::uint64_t max, ReadContext& context) {
+    std::uint64_t value = 0;
+    switch (ParseUInt64(text, value)) {
+    case IntegerParse::Ok:
+        if (value > max) return context.Fail("integer out of range");
+        out = value;
+        return true;
+    case IntegerParse::OutOfRange: return context.Fail("integer out of range");
+    case IntegerParse::NotInteger: break;
+    }
+    return context.Fail(IsJsonNumber(text) ? "expected an integer" : "expected a number");
+}
+
+// Objects of a free-form value that grow beyond this get a key index while they are read,
+// so that a huge object with many keys cannot make the duplicate check quadratic.
+constexpr std::size_t k_treeIndexThreshold = 16;
+
+}  // namespace
+
+bool ReadContext::Enter() {
+    if (m_depth >= k_maxDepth) return SetError(Path() + (m_path.empty() ? "" : ": ") + "nested too deeply");
+    ++m_depth;
+    return true;
+}
+
+std::string ReadContext::Path() const {
+    std::string path;
+    for (const Segment& segment : m_path) {
+        if (segment.isIndex) {
+            path += '[';
+            path += std::to_string(segment.index);
+            path += ']';
+        } else {
+            if (!path.empty()) path += '.';
+            path += segment.key;
+        }
+    }
+    return path;
+}
+
+bool ReadContext::SetError(std::string message) {
+    if (m_error.empty()) m_error = std::move(message);
+    return false;
+}
+
+bool ReadContext::Fail(std::string_view message) {
+    const std::string path = Path();
+    return SetError(path.empty() ? std::string(message) : path + ": " + std::string(message));
+}
+
+bool ReadContext::Malformed(std::string_view detail) {
+    const std::string path = Path();
+    return SetError("malformed JSON" + (path.empty() ? std::string() : " at " + path) + ": " + std::string(detail));
+}
+
+Result ReadText(std::string_view text, RootReader read) {
+    // The text goes inside brackets so that every root, a scalar included, is an array
+    // element; exactly one element and nothing after the closing bracket means exactly one value.
+    simdjson::padded_string padded(text.size() + 2);
+    if (padded.data() == nullptr) return Result::Error("text too large");
+    padded.data()[0] = '[';
+    if (!text.empty()) std::memcpy(padded.data() + 1, text.data(), text.size());
+    padded.data()[text.size() + 1] = ']';
+
+    ondemand::parser parser;
+    ondemand::document document;
+    ReadContext context;
+    if (const auto error = parser.iterate(padded).get(document)) {
+        Malformed(context, error);
+        return Result::Error(context.TakeError());
+    }
+    ondemand::array roots;
+    if (const auto error = document.get_array().get(roots)) {
+        Malformed(context, error);
+        return Result::Error(context.TakeError());
+    }
+    std::size_t count = 0;
+    for (auto root : roots) {
+        ondemand::value value;
+        if (const auto error = std::move(root).get(value)) {
+            Malformed(context, error);
+            return Result::Error(context.TakeError());
+        }
+        if (++count > 1) {
+            context.Malformed("more than one value");
+            return Result::Error(context.TakeError());
+        }
+        OnDemandSource source(value);
+        if (!read(source, context)) {
+            if (!context.Failed()) context.Fail("unreadable value");
+            return Result::Error(context.TakeError());
+        }
+    }
+    if (count == 0) {
+        context.Malformed("no value");
+        return Result::Error(context.TakeError());
+    }
+    // Past the closing bracket the document has no location left; any token there is extra text.
+    const char* extra = nullptr;
+    if (!document.current_location().get(extra)) {
+        context.Malformed("unexpected text after the value");
+        return Result::Error(context.TakeError());
+    }
+    return Result::Ok();
+}
+
+Result ReadValue(const Value& value, RootReader read) {
+    ReadContext context;
+    ValueSource source(value);
+    if (!read(source, context)) {
+        if (!context.Failed()) context.Fail("unreadable value");
+        return Result::Error(context.TakeError());
+    }
+    return Result::Ok();
+}
+
+bool ReadTree(Source& source, Value& out, ReadContext& context) {
+    switch (source.Kind(context)) {
+    case SourceKind::Invalid: return false;
+    case SourceKind::Null:
+        if (!source.Null(context)) return false;
+        out = Value();
+        return true;
+    case SourceKind::Bool: {
+        bool flag = false;
+        if (!source.Bool(flag, context)) return false;
+        out = Value(flag);
+        return true;
+    }
+    case SourceKind::Number: {
+        std::string_view text;
+        if (!source.NumberText(text, context)) return false;
+        std::optional<Value> number = Value::MakeNumber(text);
+        if (!number) return context.Malformed("invalid number");
+        out = std::move(*number);
+        return true;
+    }
+    case SourceKind::String: {
+        std::string_view text;
+        if (!source.String(text, context)) return false;
+        out = Value(std::string(text));
+        return true;
+    }
+    case SourceKind::Array: {
+        std::vector<Value> items;
+        const bool ok = source.Elements(
+            [&](Source& element) {
+                PathScope scope(context, items.size());
+                Value item;
+                if (!ReadTree(element, item, context)) return false;
+                items.push_back(std::move(item));
+                return true;
+            },
+            context);
+        if (!ok) return false;
+        out = Value::MakeArray(std::move(items));
+        return true;
+    }
+    case SourceKind::Object: {
+        // A repeated key replaces the earlier value in its place. Keys from the source stay
+        // valid for the whole read, so the index can hold views of them.
+        std::vector<Value::Member> members;
+        std::vector<std::string_view> keys;
+        std::unordered_map<std::string_view, std::size_t> index;
+        const bool ok = source.Members(
+            [&](std::string_view key, Source& value) {
+                PathScope scope(context, key);
+                Value item;
+                if (!ReadTree(value, item, context)) return false;
+                std::size_t position = keys.size();
+                if (!index.empty()) {
+                    const auto found = index.find(key);
+                    if (found != index.end()) position = found->second;
+                } else {
+                    for (std::size_t i = 0; i < keys.size(); ++i) {
+                        if (keys[i] == key) {
+                            position = i;
+                            break;
+                        }
+                    }
+                }
+                if (position < keys.size()) {
+                    members[position].second = std::move(item);
+                    return true;
+                }
+                keys.push_back(key);
+                members.emplace_back(std::string(key), std::move(item));
+                if (!index.empty()) {
+                    index.emplace(key, keys.size() - 1);
+                } else if (keys.size() > k_treeIndexThreshold) {
+                    for (std::size_t i = 0; i < keys.size(); ++i) index.emplace(keys[i], i);
+                }
+                return true;
+            },
+            context);
+        if (!ok) return false;
+        out = Value::MakeObject(std::move(members));
+        return true;
+    }
+    }
+    return false;
+}
+
+bool ReadBool(Source& source, bool& out, ReadContext& context) {
+    const SourceKind kind = source.Kind(context);
+    switch (kind) {
+    case SourceKind::Invalid: return false;
+    case SourceKind::Bool: return source.Bool(out, context);
+    case SourceKind::String: {
+        std::string_view text;
+        if (!source.String(text, context)) return false;
+        if (EqualsIgnoreCase(text, "true")) {
+            out = true;
+            return true;
+        }
+        if (EqualsIgnoreCase(text, "false")) {
+            out = false;
+            return true;
+        }
+        return context.Fail("expected true or false");
+    }
+    case SourceKind::Number: {
+        // As the server's reader does: any number other than zero is true.
+        std::string_view text;
+        double number = 0;
+        if (!source.NumberText(text, context)) return false;
+        if (!ParseDouble(text, number, false)) return context.Malformed("invalid number");
+        out = number != 0;
+        return true;
+    }
+    default: return context.Fail("expected true or false");
+    }
+}
+
+bool ReadSigned(Source& source, std::int64_t& out, std::int64_t min, std::int64_t max, ReadContext& context) {
+    std::string_view text;
+    bool quoted = false;
+    return NumberTextOf(source, text, quoted, context) && IntegerInRange(text, out, min, max, context);
+}
+
+bool ReadUnsigned(Source& source, std::uint64_t& out, std::uint64_t max, ReadContext& context) {
+    std::string_view text;
+    bool quoted = false;
+    return NumberTextOf(source, text, quoted, context) && UnsignedInRange(text, out, max, context);
+}
+
+bool ReadFloat(Source& source, float& out, ReadContext& context) {
+    std::string_view text;
+    bool quoted = false;
+    if (!NumberTextOf(source, text, quoted, context)) return false;
+    return ParseFloat(text, out, quoted) || context.Fail("expected a number");
+}
+
+bool ReadDouble(Source& source, double& out, ReadContext& context) {
+    std::string_view text;
+    bool quoted = false;
+    if (!NumberTextOf(source, text, quoted, context)) return false;
+    return ParseDouble(text, out, quoted) || context.Fail("expected a number");
+}
+
+bool ReadString(Source& source, std::string& out, ReadContext& context) {
+    std::string_view text;
+    switch (source.Kind(context)) {
+    case SourceKind::Invalid: return false;
+    case SourceKind::Null:
+        if (!source.Null(context)) return false;
+        out.clear();
+        return true;
+    case SourceKind::String:
+        if (!source.String(text, context)) return false;
+        out.assign(text);
+        return true;
+    case SourceKind::Number:
+        // The number's own text, as the server's reader accepts numbers for strings.
+        if (!source.NumberText(text, context)) return false;
+        out.assign(text);
+        return true;
+    case SourceKind::Bool: {
+        bool flag = false;
+        if (!source.Bool(flag, context)) return false;
+        out = flag ? "True" : "False";
+        return true;
+    }
+    default: return context.Fail("expected a string");
+    }
+}
+
+bool ReadDateTime(Source& source, DateTime& out, ReadContext& context) {
+    const SourceKind kind = source.Kind(context);
+    if (kind == SourceKind::Invalid) return false;
+    if (kind != SourceKind::String) return context.Fail("expected a date-time");
+    std::string_view text;
+    if (!source.String(text, context)) return false;
+    const std::optional<DateTime> parsed = DateTime::Parse(text);
+    if (!parsed) return context.Fail("expected a date-time, not" + Quoted(text));
+    out = *parsed;
+    return true;
+}
+
+bool ReadEnumValue(Source& source, std::int64_t& out, std::int64_t min, std::int64_t max, EnumNameLookup byName,
+                   ReadContext& context) {
+    const SourceKind kind = source.Kind(context);
+    std::string_view text;
+    switch (kind) {
+    case SourceKind::Invalid: return false;
+    case SourceKind::Number:
+        if (!source.NumberText(text, context)) return false;
+        return IntegerInRange(text, out, min, max, context);
+    case SourceKind::String:
+        if (!source.String(text, context)) return false;
+        return ParseEnumKey(text, out, min, max, byName, context);
+    default: return context.Fail("expected an element name or number");
+    }
+}
+
+bool ParseSignedKey(std::string_view key, std::int64_t& out, std::int64_t min, std::int64_t max,
+                    ReadContext& context) {
+    return IntegerInRange(key, out, min, max, context);
+}
+
+bool ParseUnsignedKey(std::string_view key, std::uint64_t& out, std::uint64_t max, ReadContext& context) {
+    return UnsignedInRange(key, out, max, context);
+}
+
+bool ParseEnumKey(std::string_view key, std::int64_t& out, std::int64_t min, std::int64_t max,
+                  EnumNameLookup byName, ReadContext& context) {
+    if (byName(key, out)) return true;
+    if (IsJsonNumber(key)) return IntegerInRange(key, out, min, max, context);
+    return context.Fail("unknown element name" + Quoted(key));
+}
+
+std::size_t FindMemberName(const std::string_view* names, std::size_t count, std::string_view key,
+                           std::size_t expected) {
+    if (expected < count && names[expected] == key) return expected;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (names[i] == key) return i;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (EqualsIgnoreCase(names[i], key)) return i;
+    }
+    return count;
+}
+
+SourceKind ExpectContainer(Source& source, SourceKind expected, ReadContext& context) {
+    const SourceKind kind = source.Kind(context);
+    if (kind == SourceKind::Invalid || kind == expected) return kind;
+    if (kind == SourceKind::Null) return source.Null(context) ? SourceKind::Null : SourceKind::Invalid;
+    context.Fail(expected == SourceKind::Array ? "expected an array" : "expected an object");
+    return SourceKind::Invalid;
+}
+
+}  // namespace json::detail

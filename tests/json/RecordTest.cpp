@@ -1,0 +1,416 @@
+#include "json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+namespace jsontest {
+enum class Color : std::int32_t { Red = 0, Green = 1, Blue = 2 };
+enum class Unnamed : std::int8_t { A = 0, B = 1 };
+}  // namespace jsontest
+
+KARVO_JSON_ENUM(jsontest::Color, Red, Green, Blue);
+
+namespace jsontest {
+namespace {
+
+using board::Vector2Integer;
+
+struct Squad {
+    int Level = 1;
+    std::string Name = "none";
+
+    static constexpr auto JsonMembers() {
+        return std::tuple{json::Member("Level", &Squad::Level), json::Member("Name", &Squad::Name)};
+    }
+};
+
+struct CellPair {
+    Vector2Integer first;
+    Vector2Integer second;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple{json::Member("Item1", &CellPair::first), json::Member("Item2", &CellPair::second)};
+    }
+};
+
+// One member of every supported kind, in a deliberately unsorted order.
+struct Snapshot {
+    bool valid = false;
+    std::int64_t big = 0;
+    std::uint32_t count = 0;
+    float ratio = 0.5f;
+    double precise = 0;
+    std::string name = "start";
+    std::optional<int> absent;
+    std::vector<int> emptyList;
+    Color color = Color::Blue;
+    std::vector<Color> bag;
+    std::array<std::array<int, 2>, 3> grid{};  // [column][row]
+    json::OrderedMap<Color, int> byColor;
+    json::OrderedMap<int, std::string> byLevel;
+    json::OrderedMap<Vector2Integer, std::vector<Vector2Integer>> explosions;
+    Vector2Integer cell;
+    std::optional<CellPair> suggested;
+    std::vector<Squad> Squads;
+    json::DateTime created;
+    json::Value meta;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple{
+            json::Member("valid", &Snapshot::valid),
+            json::Member("big", &Snapshot::big),
+            json::Member("count", &Snapshot::count),
+            json::Member("ratio", &Snapshot::ratio),
+            json::Member("precise", &Snapshot::precise),
+            json::Member("name", &Snapshot::name),
+            json::Member("absent", &Snapshot::absent),
+            json::Member("emptyList", &Snapshot::emptyList),
+            json::Member("color", &Snapshot::color),
+            json::Member("cologbag", &Snapshot::bag),
+            json::Member("grid", &Snapshot::grid),
+            json::Member("byColor", &Snapshot::byColor),
+            json::Member("byLevel", &Snapshot::byLevel),
+            json::Member("explosions", &Snapshot::explosions, json::Lenient),
+            json::Member("cell", &Snapshot::cell),
+            json::Member("suggested", &Snapshot::suggested),
+            json::Member("Squads", &Snapshot::Squads),
+            json::Member("created", &Snapshot::created),
+            json::Member("meta", &Snapshot::meta),
+            json::Derived("squadCount", [](const Snapshot& s) { return static_cast<int>(s.Squads.size()); }),
+        };
+    }
+};
+
+Snapshot Filled() {
+    Snapshot s;
+    s.valid = true;
+    s.big = -9007199254740993;
+    s.count = 4000000000u;
+    s.ratio = 0.6f;
+    s.precise = 0.1;
+    s.name = "Ann \"A\"";
+    s.color = Color::Green;
+    s.bag = {Color::Red, Color::Blue};
+    s.grid = {{{1, 2}, {3, 4}, {5, 6}}};
+    s.byColor.insert(Color::Blue, 7);
+    s.byColor.insert(Color::Red, 8);
+    s.byLevel.insert(10, "ten");
+    s.byLevel.insert(-2, "minus two");
+    s.explosions.insert({3, 1}, {{3, 0}, {3, 2}});
+    s.explosions.insert({0, 4}, {});
+    s.cell = {1, 2};
+    s.suggested = CellPair{{0, 0}, {0, 1}};
+    s.Squads = {{5, "Reds"}, {7, "Blues"}};
+    s.created = *json::DateTime::FromParts(2024, 2, 29, 13, 5, 9, json::DateTimeKind::Utc, 1'230'000);
+    s.meta = json::Value::MakeObject({{"n", json::Value(1)}, {"list", json::Value::MakeArray({json::Value("a")})}});
+    return s;
+}
+
+constexpr const char* k_filledJson =
+    R"({"valid":true,"big":-9007199254740993,"count":4000000000,"ratio":0.6,"precise":0.1,"name":"Ann \"A\"",)"
+    R"("absent":null,"emptyList":[],"color":1,"cologbag":[0,2],"grid":[[1,2],[3,4],[5,6]],)"
+    R"("byColor":{"Blue":7,"Red":8},"byLevel":{"10":"ten","-2":"minus two"},)"
+    R"("explosions":{"Vector2Integer":[{"x":3,"y":0,"sqrMagnitude":9},{"x":3,"y":2,"sqrMagnitude":13}],)"
+    R"("Vector2Integer":[]},)"
+    R"("cell":{"x":1,"y":2,"sqrMagnitude":5},)"
+    R"("suggested":{"Item1":{"x":0,"y":0,"sqrMagnitude":0},"Item2":{"x":0,"y":1,"sqrMagnitude":1}},)"
+    R"("Squads":[{"Level":5,"Name":"Reds"},{"Level":7,"Name":"Blues"}],"created":"2024-02-29T13:05:09.123Z",)"
+    R"("meta":{"n":1,"list":["a"]},"squadCount":2})";
+
+TEST(Record, WritesEveryMemberInDeclaredOrder) {
+    EXPECT_EQ(json::Write(Filled()), k_filledJson);
+    EXPECT_EQ(json::Write(Snapshot{}),
+              R"({"valid":false,"big":0,"count":0,"ratio":0.5,"precise":0.0,"name":"start","absent":null,)"
+              R"("emptyList":[],"color":2,"cologbag":[],"grid":[[0,0],[0,0],[0,0]],"byColor":{},"byLevel":{},)"
+              R"("explosions":{},"cell":{"x":0,"y":0,"sqrMagnitude":0},"suggested":null,"Squads":[],)"
+              R"("created":"0001-01-01T00:00:00","meta":null,"squadCount":0})");
+}
+
+TEST(Record, ReadsBackWhatItWroteExceptTheLenientCellMap) {
+    Snapshot read;
+    read.explosions.insert({6, 6}, {});
+    const json::Result result = json::Read(k_filledJson, read);
+    ASSERT_TRUE(result) << result.Message();
+    Snapshot expected = Filled();
+    expected.explosions = read.explosions;  // skipped, so it keeps what it had
+    EXPECT_EQ(read.explosions.size(), 1u);
+    EXPECT_EQ(json::Write(read), json::Write(expected));
+}
+
+TEST(Record, EnumsReadFromNamesInAnyCaseOrFromNumbers) {
+    Snapshot s;
+    ASSERT_TRUE(json::Read(R"({"color":"blue","cologbag":["GREEN",0,"2"],"byColor":{"1":3,"red":4,"Blue":5}})", s));
+    EXPECT_EQ(s.color, Color::Blue);
+    EXPECT_EQ(s.bag, (std::vector<Color>{Color::Green, Color::Red, Color::Blue}));
+    ASSERT_EQ(s.byColor.size(), 3u);
+    EXPECT_EQ(*s.byColor.FindValue(Color::Green), 3);
+    EXPECT_EQ(*s.byColor.FindValue(Color::Red), 4);
+    EXPECT_EQ(*s.byColor.FindValue(Color::Blue), 5);
+    EXPECT_EQ(json::EnumToName(Color::Green), "Green");
+
+    // An enum without names: numbers only, and map keys are written as numbers.
+    json::OrderedMap<Unnamed, int> unnamed{{Unnamed::B, 1}};
+    EXPECT_EQ(json::Write(unnamed), R"({"1":1})");
+    Unnamed value = Unnamed::A;
+    EXPECT_FALSE(json::Read(R"("B")", value));
+    ASSERT_TRUE(json::Read("1", value));
+    EXPECT_EQ(value, Unnamed::B);
+}
+
+struct Cased {
+    int lower = 0;
+    int upper = 0;
+    int only = 0;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple{json::Member("level", &Cased::lower), json::Member("Level", &Cased::upper),
+                          json::Member("Only", &Cased::only)};
+    }
+};
+
+TEST(Record, NamesMatchExactlyFirstThenIgnoringCase) {
+    struct Row {
+        const char* json;
+        int lower, upper, only;
+    };
+    const Row rows[] = {
+        {R"({"level":1})", 1, 0, 0},
+        {R"({"Level":2})", 0, 2, 0},
+        {R"({"LEVEL":3})", 3, 0, 0},  // no exact match: the first member that matches ignoring case
+        {R"({"only":4})", 0, 0, 4},
+        {R"({"Only":1,"ONLY":5})", 0, 0, 5},  // a repeated key overwrites, whatever its case
+        {R"({"Level":1,"Level":6,"level":7})", 7, 6, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.json);
+        Cased c;
+        ASSERT_TRUE(json::Read(row.json, c));
+        EXPECT_EQ(c.lower, row.lower);
+        EXPECT_EQ(c.upper, row.upper);
+        EXPECT_EQ(c.only, row.only);
+    }
+}
+
+TEST(Record, UnknownMembersAreIgnoredAndMissingOnesKeepTheirValues) {
+    Snapshot s;
+    s.count = 9;
+    const json::Result result = json::Read(
+        R"({"name":"x","extra":{"deep":[1,{"a":null}]},"Squads":[{"Name":"only name","Power":3}],)"
+        R"("cell":{"x":4,"y":5,"sqrMagnitude":99}})",
+        s);
+    ASSERT_TRUE(result) << result.Message();
+    EXPECT_EQ(s.name, "x");
+    EXPECT_EQ(s.count, 9u);
+    EXPECT_EQ(s.ratio, 0.5f);
+    ASSERT_EQ(s.Squads.size(), 1u);
+    EXPECT_EQ(s.Squads[0].Level, 1);  // a new element starts from its constructor
+    EXPECT_EQ(s.Squads[0].Name, "only name");
+    EXPECT_EQ(s.cell, Vector2Integer(4, 5));  // the derived sqrMagnitude is never read
+}
+
+TEST(Record, LenientConversionsThatTheServerAlsoAccepts) {
+    Snapshot s;
+    s.suggested = CellPair{};
+    s.Squads = {{}};
+    s.absent = 3;
+    s.emptyList = {1};
+    const json::Result result = json::Read(
+        R"({"count":"012","ratio":"0.25","precise":"NaN","valid":"TRUE","big":-0,"name":null,"absent":null,)"
+        R"("emptyList":null,"suggested":null,"Squads":[null],"cell":null,"meta":null})",
+        s);
+    ASSERT_TRUE(result) << result.Message();
+    EXPECT_EQ(s.count, 12u);
+    EXPECT_EQ(s.ratio, 0.25f);
+    EXPECT_TRUE(std::isnan(s.precise));
+    EXPECT_TRUE(s.valid);
+    EXPECT_EQ(s.big, 0);
+    EXPECT_EQ(s.name, "");
+    EXPECT_FALSE(s.absent.has_value());
+    EXPECT_TRUE(s.emptyList.empty());
+    EXPECT_FALSE(s.suggested.has_value());
+    EXPECT_EQ(s.Squads[0].Name, "none");
+    EXPECT_TRUE(s.meta.IsNull());
+
+    std::string text;
+    ASSERT_TRUE(json::Read("1.50", text));
+    EXPECT_EQ(text, "1.50");  // a number read into a string keeps its digits
+}
+
+TEST(Record, ScalarRootsAsProfileRuleArgumentsCarryThem) {
+    int squad = 0;
+    ASSERT_TRUE(json::Read("2", squad));
+    EXPECT_EQ(squad, 2);
+    std::string nest;
+    ASSERT_TRUE(json::Read(" \"nest1\" ", nest));
+    EXPECT_EQ(nest, "nest1");
+}
+
+TEST(Record, WrongShapeIsAnErrorNamingThePathAndLeavesTheTargetUnchanged) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"Squads":[{"Level":1},{"Level":2},{"Level":{}}]})", "Squads[2].Level: expected a number"},
+        {R"({"name":"changed","big":1.5})", "big: expected an integer"},
+        {R"({"big":1e3})", "big: expected an integer"},
+        {R"({"count":-1})", "count: integer out of range"},
+        {R"({"count":4294967296})", "count: integer out of range"},
+        {R"({"big":9223372036854775808})", "big: integer out of range"},
+        {R"({"count":"many"})", "count: expected a number"},
+        {R"({"count":null})", "count: expected a number"},
+        {R"({"ratio":[]})", "ratio: expected a number"},
+        {R"({"valid":null})", "valid: expected true or false"},
+        {R"({"color":"Pink"})", "color: unknown element name 'Pink'"},
+        {R"({"color":7.5})", "color: expected an integer"},
+        {R"({"cologbag":[0,null]})", "cologbag[1]: expected an element name or number"},
+        {R"({"name":{"first":"a"}})", "name: expected a string"},
+        {R"({"emptyList":{}})", "emptyList: expected an array"},
+        {R"({"grid":[[1,2],[3,4]]})", "grid: expected 3 items"},
+        {R"({"grid":[[1,2],[3,4],[5,6],[7,8]]})", "grid: expected 3 items"},
+        {R"({"grid":[[1,2],[3],[5,6]]})", "grid[1]: expected 2 items"},
+        {R"({"byLevel":{"ten":"x"}})", "byLevel.ten: expected a number"},
+        {R"({"byColor":{"Pink":1}})", "byColor.Pink: unknown element name 'Pink'"},
+        {R"({"suggested":{"Item2":{"x":"left"}}})", "suggested.Item2.x: expected a number"},
+        {R"({"created":"yesterday"})", "created: expected a date-time, not 'yesterday'"},
+        {R"({"created":null})", "created: expected a date-time"},
+        {R"([1,2])", "expected an object"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        Snapshot s = Filled();
+        const json::Result result = json::Read(text, s);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Message(), message);
+        EXPECT_EQ(json::Write(s), k_filledJson);
+    }
+}
+
+TEST(Record, MapsKeyedByCellsCannotBeReadUnlessDeclaredLenient) {
+    json::OrderedMap<Vector2Integer, int> hits;
+    EXPECT_TRUE(json::Read("{}", hits));
+    const json::Result result = json::Read(R"({"Vector2Integer":1})", hits);
+    EXPECT_EQ(result.Message(),
+              "Vector2Integer: a map keyed by cells cannot be read (its keys are all \"Vector2Integer\")");
+}
+
+TEST(Record, MalformedTextIsAnErrorAndLeavesTheTargetUnchanged) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string cases[] = {
+        "",
+        "   ",
+        "{",
+        R"({"name":})",
+        R"({"name":"a",})",
+        R"({"name" "a"})",
+        R"({"name":"a"} x)",
+        R"({"name":"a"}})",
+        R"({"name":"a"} {})",
+        R"({"name":"unterminated})",
+        R"({"name":"bad escape \q"})",
+        R"({"count":01})",
+        R"({"count":1.})",
+        R"({"count":-})",
+        R"({"valid":tru})",
+        R"({"absent":nul})",
+        R"({"unknown":[1,]})",  // inside a member nobody reads
+        R"({"unknown":{"a":1,}})",
+        R"({"explosions":{"Vector2Integer":[1 2]}})",  // inside a lenient member
+        R"({"unknown":)" + deep + "}",
+        "\"\xff\"",  // not UTF-8
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        Snapshot s = Filled();
+        const json::Result result = json::Read(text, s);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(json::Write(s), k_filledJson);
+    }
+    json::Value value;
+    EXPECT_EQ(json::Read(deep, value).Message().find("nested too deeply") != std::string::npos, true);
+}
+
+TEST(Record, FloatsAreParsedStraightFromTheirText) {
+    // Halfway between 1 and the next float, plus a little. Rounded to double first it lands
+    // exactly on the halfway point, and rounding that to float goes to the even neighbour, 1.
+    const char* text = "1.00000005960464477539062500001";
+    const float viaDouble = static_cast<float>(std::strtod(text, nullptr));
+    const float nextAfterOne = std::nextafter(1.0f, 2.0f);
+    ASSERT_EQ(viaDouble, 1.0f);
+
+    float direct = 0;
+    ASSERT_TRUE(json::Read(text, direct));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(direct), std::bit_cast<std::uint32_t>(nextAfterOne));
+    json::Value value;
+    ASSERT_TRUE(json::Read(text, value));
+    EXPECT_EQ(value.AsFloat(), nextAfterOne);
+    EXPECT_EQ(json::Write(value), text);  // the generic value keeps every digit
+
+    const std::pair<const char*, float> extremes[] = {{"1e39", std::numeric_limits<float>::infinity()},
+                                                      {"-1e39", -std::numeric_limits<float>::infinity()},
+                                                      {"1e-50", 0.0f},
+                                                      {"0.000000000000000000000000000000000000000000000000001", 0.0f}};
+    for (const auto& [input, expected] : extremes) {
+        float out = 5;
+        ASSERT_TRUE(json::Read(input, out)) << input;
+        EXPECT_EQ(out, expected) << input;
+    }
+}
+
+}  // namespace
+}  // namespace jsontest
+
+namespace jsontest {
+namespace {
+
+// A type with a form of its own: "#rrggbb".
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Palette {
+    Rgb main;
+    std::vector<Rgb> others;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple{json::Member("main", &Palette::main), json::Member("others", &Palette::others)};
+    }
+};
+
+}  // namespace
+}  // namespace jsontest
+
+template <>
+struct json::Converter<jsontest::Rgb> {
+    static void Write(json::Writer& writer, const jsontest::Rgb& color) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", color.r & 0xFF, color.g & 0xFF, color.b & 0xFF);
+        writer.Value(text);
+    }
+    static json::Result Read(const json::Value& value, jsontest::Rgb& out) {
+        unsigned r = 0, g = 0, b = 0;
+        if (!value.IsString() || value.Text().size() != 7 ||
+            std::sscanf(value.Text().c_str(), "#%2x%2x%2x", &r, &g, &b) != 3) {
+            return json::Result::Error("expected a colour such as \"#ff8800\"");
+        }
+        out = {static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
+        return json::Result::Ok();
+    }
+};
+
+namespace jsontest {
+namespace {
+
+TEST(Record, ConverterGivesATypeItsOwnForm) {
+    Palette palette{{255, 136, 0}, {{1, 2, 3}}};
+    const std::string text = json::Write(palette);
+    EXPECT_EQ(text, R"({"main":"#ff8800","others":["#010203"]})");
+    Palette back;
+    ASSERT_TRUE(json::Read(text, back));
+    EXPECT_EQ(back.main.g, 136);
+    EXPECT_EQ(back.others.at(0).b, 3);
+    EXPECT_EQ(json::Read(R"({"others":["#010203",{"r":1}]})", back).Message(),
+              "others[1]: expected a colour such as \"#ff8800\"");
+}
+
+}  // namespace
+}  // namespace jsontest
