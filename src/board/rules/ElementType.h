@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/Record.h"
+
 #include <cstdint>
 
 namespace board {
@@ -15,3 +17,5 @@ enum class ElementType : std::int32_t {
 };
 
 } // namespace board
+
+KARVO_JSON_ENUM(board::ElementType, Fire, Water, Plant, Light, Shadow, Count);

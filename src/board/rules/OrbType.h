@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/Record.h"
+
 #include <cstdint>
 
 namespace board {
@@ -16,3 +18,6 @@ enum class OrbType : std::int32_t {
 };
 
 } // namespace board
+
+KARVO_JSON_ENUM(board::OrbType, BoardOrb, SpecialHorizontal, SpecialVertical, SpecialCross, SpecialColorBomb,
+                HighlightOrb, Count);

@@ -1,0 +1,30 @@
+#include "battle/rules/ElementTypeDamageCalculator.h"
+
+namespace battle {
+
+namespace {
+
+std::shared_ptr<const ElementMultiplierTables>& Tables() {
+    static std::shared_ptr<const ElementMultiplierTables> tables;
+    return tables;
+}
+
+} // namespace
+
+float ElementTypeDamageCalculator::CalculateDamageMultiplierByElementType(board::ElementType attacker,
+                                                                          board::ElementType defender) {
+    const auto& tables = Tables();
+    return tables ? tables->Damage(defender, attacker).value_or(1.0f) : 1.0f;
+}
+
+float ElementTypeDamageCalculator::CalculateDamageManaMultiplierByElementType(board::ElementType attacker,
+                                                                              board::ElementType defender) {
+    const auto& tables = Tables();
+    return tables ? tables->Mana(defender, attacker).value_or(1.0f) : 1.0f;
+}
+
+void ElementTypeDamageCalculator::SetTables(std::shared_ptr<const ElementMultiplierTables> tables) {
+    Tables() = std::move(tables);
+}
+
+} // namespace battle

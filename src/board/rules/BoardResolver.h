@@ -1,0 +1,153 @@
+#pragma once
+
+#include "battle/rules/SnapshotManager.h"
+#include "battle/rules/Tavin.h"
+#include "board/rules/BoardModel.h"
+#include "board/rules/BoardResult.h"
+#include "board/rules/BoardSnapshot.h"
+#include "board/rules/Event.h"
+#include "board/rules/OrbControllerNoView.h"
+#include "board/rules/OrbModel.h"
+#include "board/rules/SubtractiveRandom.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace board {
+
+// The authoritative board of one match. Every call that starts a move settles it with all
+// its cascades before it returns and records each step as a BoardSnapshot in the last game
+// snapshot. The server runs the same rules in PvP and compares boards, bags and sequence
+// positions, so every order below is part of the contract.
+class BoardResolver {
+public:
+    using Match = std::vector<Vector2Integer>;
+    // The tables' cross reach (k_CrossBombCellsExplosion), read each time a cross fires.
+    using CrossReachProvider = std::function<float()>;
+    // Until the tables are wired in: the four neighbours, the reach the board view draws.
+    static constexpr float k_defaultCrossBombCellsExplosion = 1.0f;
+
+    explicit BoardResolver(battle::SnapshotManager& snapshotManager);
+
+    // Per step, the removed orbs by element in first-occurrence order; this order is the
+    // attack order of the battle.
+    Event<const ElementCounts&> OnDeactivateOrbs;
+    Event<> OnValidSwap;
+    Event<> OnValidDoubleClick;
+    Event<> OnInvalidSwap;
+    // (the swap's own matches made a special, the focused enemy position)
+    Event<bool, int> OnMatchEnd;
+
+    // Start-up. A given, non-empty bag becomes the resolver's list and rotates in place as
+    // orbs are drawn, so a later match handed the same list continues where this one left
+    // it; otherwise 100 elements are drawn from the shared generator. A seed other than -1
+    // reseeds the shared generator (PvP); -1 continues it (PvE). A board to load and a bag
+    // are validated first: Refused leaves everything as it was.
+    BoardResult Init(std::optional<BoardGrid<OrbModel>> boardToLoad, battle::Tavin& tavin,
+                     std::shared_ptr<std::vector<ElementType>> colourBag, std::int32_t seed);
+
+    // The player's swap. Counters, when given, receive the counts of the swap's own pass;
+    // cascades count into orbesDestroyed. Cells off the board are refused unrecorded.
+    BoardResult SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, int focusedEnemyPosition,
+                         OrbesDestroyed* counters = nullptr);
+    // Fires the unfired special at the cell (Ok), or answers NoSpecial / Refused.
+    BoardResult CheckSpecialDoubleClick(Vector2Integer cell, int focusedEnemyPosition);
+    // PvP resynchronisation: board and bag from a snapshot, specials unfired again.
+    BoardResult LoadSnapshot(const BoardSnapshot& snapshot);
+
+    ElementType GetOrbTypeAt(Vector2Integer cell) const;
+    const BoardGrid<OrbControllerNoView>& Board() const { return m_board; }
+    battle::SnapshotManager& GetSnapshotManager() { return *m_snapshotManager; }
+    std::vector<BoardSnapshot>& GetBoardSnapshots() { return m_snapshotManager->GetAllBoardSnapshots(); }
+    const std::vector<ElementType>& OrbElements() const { return orbElements; }
+    const board::BoardModel& BoardModel() const { return m_boardModel; }
+
+    // Takes n elements from the front of the bag, each going round to its back.
+    std::vector<ElementType> GenerateElementOrbs(int n);
+    void EmptyBoard();
+    void ShuffleList(std::vector<ElementType>& list);
+
+    void SetCrossBombCellsExplosion(CrossReachProvider provider) { m_crossBombCellsExplosion = std::move(provider); }
+
+    // Matching, read-only: the match through a cell (pivot first) or empty; whether an
+    // element would line up with the two cells to its left or below; the longest match
+    // through any cell of a match.
+    Match CheckMatch(int x, int y) const;
+    bool WillCreateMatch(ElementType element, int x, int y) const;
+    Match GetBestMatch(const Match& match) const;
+
+    // Hints: candidates in scan order, the chosen one (coin flips from the shared
+    // generator) and the swap that shows it.
+    std::vector<Match> GetPossibleMatches() const;
+    bool MatchContainsASpecial(const Match& candidate) const;
+    std::optional<Match> GetSuggestedMatch() const;
+    std::optional<SuggestedMatch> GetSwappablePosition(const Match& candidate);
+
+    // The choice among candidates: the shortest wins; among equally short ones a
+    // candidate without a special replaces one with a special, any other tie is a coin
+    // (one is drawn even for the first candidate). A lone special is only the fallback.
+    static std::optional<Match> ChooseSuggestedMatch(const std::vector<Match>& candidates,
+                                                     const std::function<bool(const Match&)>& containsSpecial,
+                                                     RandomSource& random);
+    // The removal order of a step: by column only, with the server's unstable sort.
+    static void SortByColumn(Match& cells);
+    // The cascade's cells after a step: each removed cell's column from its row up, in
+    // removal order, each cell once.
+    static Match CellsToCheckAfter(const Match& removed);
+
+    static bool IsHorizontalMatch(const Match& cells);
+    static bool IsVerticalMatch(const Match& cells);
+
+    battle::Tavin* tavin = nullptr;
+    std::optional<BoardGrid<OrbModel>> boardToLoad;
+    OrbesDestroyed orbesDestroyed;
+
+private:
+    void CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, Match& run, ElementType element) const;
+    int RunLength(Vector2Integer cell, Vector2Integer direction, ElementType element) const;
+    bool IsCovered(const Match& covered, Vector2Integer cell) const;
+
+    BoardResult GenerateBoard();
+    BoardResult CheckIfThereAreMatches();
+    BoardResult ReshuffleBoard();
+    // One attempt; throws std::out_of_range when the sequence position is invalid.
+    bool ShuffleBoard();
+
+    // One matching pass: records its step, counts, places specials and removes the rest.
+    // Answers the removed cells in removal order (empty when the pass found nothing).
+    Match CheckMatches(const Match& positions, bool bFirstMatch, OrbesDestroyed* counters);
+    void SetSpecial(Vector2Integer cell, ElementType element, OrbType orbType, bool bFirstMatch);
+    std::vector<Match> ManageSpecialIterations(const Match& startingCells);
+    Match CheckSpecialOrbs(const Match& wave);
+    Match CalculateBombPositions(ElementType element) const;
+    // Sorts the cells in place by column, removes them, refills and raises OnDeactivateOrbs.
+    void DeactivateMatchOrbs(Match& cells);
+    void FellOrbs(const Match& removed);
+    CellMovements CalculateOrbMovements(int x, int lowestRow, const Match& removed) const;
+    // The cascade after a step until the board comes to rest, then the hint or reshuffle
+    // and OnMatchEnd.
+    BoardResult CheckMatchesAfterMatch(Match removed);
+
+    int CrossReach() const;
+    BoardSnapshot& CurrentStep() { return m_snapshotManager->GetLastBoardSnapshot(); }
+    void StoreBoard(BoardSnapshot& snapshot) const;
+    bool RefuseOffBoard(const char* operation, Vector2Integer cell) const;
+
+    battle::SnapshotManager* m_snapshotManager;
+    // Removed orbs waiting to come back as new orbs, first in first out; empty between steps.
+    std::vector<OrbControllerNoView> m_disabledOrbsQueue;
+    std::size_t m_disabledOrbsHead = 0;
+    BoardGrid<OrbControllerNoView> m_board{};
+    board::BoardModel m_boardModel;
+    std::shared_ptr<std::vector<ElementType>> m_newOrbsBag;
+    bool m_specialInActualTurn = false;
+    int m_focusedEnemyAlienPosition = -1;
+    CellMovements m_reshuffleMovements;
+    std::vector<ElementType> orbElements;
+    CrossReachProvider m_crossBombCellsExplosion;
+};
+
+} // namespace board
