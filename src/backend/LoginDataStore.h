@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "backend/LoginData.h"
+#include "platform/AtomicFile.h"
+
+namespace platform {
+class CredentialStore;
+}
+
+namespace backend {
+
+// Reads and writes the login record: "loginData.save" in the data folder for
+// everything but the secrets, the credential store for `GuestPassword`,
+// `RefreshToken` and `Token`.
+class LoginDataStore {
+public:
+    static constexpr std::string_view k_fileName = "loginData.save";
+    // A login record is a few hundred bytes; anything near this is not one.
+    static constexpr std::size_t k_maxFileBytes = 1u << 20;
+
+    LoginDataStore(const std::filesystem::path& dataFolder, platform::CredentialStore& credentials);
+
+    // The record from the file, its secrets from the credential store. A missing
+    // or empty file is the first start and gives the default record; so does a
+    // file that cannot be read or decoded (logged). A file that still holds
+    // secrets in clear hands them to the credential store and is rewritten
+    // without them at once.
+    LoginData Load();
+    // Secrets to the credential store first, then the file without them. Answers
+    // false (logged) when either could not be written; the old file then stays.
+    bool Save(const LoginData& record);
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // Tests stop a save before its rename, as a crash would.
+    void SetBeforeRename(platform::AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
+
+private:
+    bool StoreSecrets(const LoginData& record);
+    bool WriteFile(const LoginData& record);
+
+    std::filesystem::path m_path;
+    platform::CredentialStore& m_credentials;
+    platform::AtomicFile::BeforeRename m_beforeRename;
+};
+
+}  // namespace backend

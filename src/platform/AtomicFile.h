@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileError {
+    None,
+    NotFound,
+    NotRegularFile,
+    TooLarge,
+    ReadFailed,
+    WriteFailed,
+    // A test stopped the write after the temporary file was complete, as a crash would.
+    Interrupted,
+};
+
+struct FileReadResult {
+    FileError error = FileError::None;
+    std::string bytes;
+    // Empty on success; names the path and the system's reason otherwise.
+    std::string message;
+
+    bool Ok() const { return error == FileError::None; }
+};
+
+struct FileWriteResult {
+    FileError error = FileError::None;
+    std::string message;
+
+    bool Ok() const { return error == FileError::None; }
+};
+
+// Whole-file reads with a size bound, and writes that readers see either not at
+// all or complete: the bytes go to "<name>.tmp" beside the file, are synced,
+// and the temporary file is renamed over the old one (then the folder is
+// synced so the rename itself survives a power cut). Every file written here
+// is owner-only (0600); a missing parent folder is created owner-only (0700).
+class AtomicFile {
+public:
+    // Called after the temporary file is complete and synced, before the rename;
+    // answering false abandons the write there, leaving the temporary file behind
+    // as a crash would. Tests only.
+    using BeforeRename = std::function<bool(const std::filesystem::path& temporary)>;
+
+    static FileReadResult Read(const std::filesystem::path& path, std::size_t maxBytes);
+    static FileWriteResult Write(const std::filesystem::path& path, std::string_view bytes,
+                                 const BeforeRename& beforeRename = {});
+
+    static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/FileCredentialStore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "json/Json.h"
+#include "logging/Logger.h"
+#include "platform/AtomicFile.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t k_ownerOnly = 0600;
+
+void LogError(const std::string& text) { logging::Logger::Instance().Error("credential store: " + text); }
+
+}  // namespace
+
+FileCredentialStore::FileCredentialStore(const std::filesystem::path& dataFolder)
+    : m_path(dataFolder / k_fileName) {
+    Load();
+}
+
+void FileCredentialStore::Load() {
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) != 0) {
+        return;  // no secrets stored yet
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        LogError(m_path.string() + " is not a file of this user; ignoring it");
+        return;
+    }
+    if ((info.st_mode & 0077) != 0) {
+        logging::Logger::Instance().Warning("credential store: " + m_path.string() +
+                                            " was readable by others; narrowing it to the owner");
+        if (::chmod(m_path.c_str(), k_ownerOnly) != 0) {
+            LogError("cannot narrow the permissions of " + m_path.string());
+        }
+    }
+    FileReadResult read = AtomicFile::Read(m_path, k_maxFileBytes);
+    if (!read.Ok()) {
+        LogError(read.message);
+        return;
+    }
+    json::OrderedMap<std::string, std::string> secrets;
+    // Only the reader's path goes to the log, never the text around it.
+    if (const json::Result parsed = json::Read(read.bytes, secrets); !parsed) {
+        LogError(m_path.string() + " is unreadable; starting with no stored secrets");
+        return;
+    }
+    m_secrets = std::move(secrets);
+}
+
+std::optional<std::string> FileCredentialStore::Get(std::string_view key) const {
+    const std::string* secret = m_secrets.FindValue(std::string(key));
+    if (secret == nullptr) {
+        return std::nullopt;
+    }
+    return *secret;
+}
+
+bool FileCredentialStore::Update(const std::vector<Change>& changes) {
+    json::OrderedMap<std::string, std::string> updated = m_secrets;
+    for (const auto& [key, secret] : changes) {
+        if (secret) {
+            updated.insert_or_assign(key, *secret);
+        } else {
+            updated.erase(key);
+        }
+    }
+    const FileWriteResult written = AtomicFile::Write(m_path, json::Write(updated));
+    if (!written.Ok()) {
+        LogError(written.message);
+        return false;
+    }
+    m_secrets = std::move(updated);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+#include "devbackend/DevBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "devbackend/LoopbackExchange.h"
+#include "json/Json.h"
+
+namespace devbackend {
+namespace {
+
+using platform::HttpRequest;
+using platform::HttpResponse;
+
+std::string FixtureText(const std::string& relative) {
+    std::ifstream file(std::string(KARVO_FIXTURES_DIR) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class DevBackendTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_backend = new DevBackend({KARVO_FIXTURES_DIR, 0});
+        ASSERT_EQ(s_backend->Start(), "");
+    }
+    static void TearDownTestSuite() {
+        delete s_backend;
+        s_backend = nullptr;
+    }
+    void SetUp() override { s_backend->ClearRequestLog(); }
+
+    HttpResponse Get(const std::string& path, platform::HttpHeaders headers = {}) {
+        return Exchange(m_client, HttpRequest::Get(s_backend->BaseUrl() + path, std::move(headers)));
+    }
+    HttpResponse PostForm(const std::string& path, const platform::HttpFormFields& fields) {
+        return Exchange(m_client, HttpRequest::PostForm(s_backend->BaseUrl() + path, fields));
+    }
+
+    static DevBackend* s_backend;
+    platform::CurlHttpClient m_client;
+};
+
+DevBackend* DevBackendTest::s_backend = nullptr;
+
+TEST_F(DevBackendTest, GatewayPointsEveryServiceAtItselfOverLoopback) {
+    const HttpResponse response = Get("/version/1.4.2");
+    ASSERT_FALSE(response.Failed()) << response.errorText;
+    const std::string base = s_backend->BaseUrl();
+    EXPECT_EQ(response.body, R"({"login":")" + base + R"(","props":")" + base + R"(","aeon":")" + base +
+                                 R"(","pvp":"ws://127.0.0.1:)" + std::to_string(s_backend->Port()) +
+                                 R"(/pvp","friends":")" + base + R"("})");
+    EXPECT_TRUE(base.starts_with("http://127.0.0.1:"));
+}
+
+TEST_F(DevBackendTest, ServesTheFixtureTablesAndTexts) {
+    const HttpResponse tables = Get("/props-client");
+    ASSERT_FALSE(tables.Failed()) << tables.errorText;
+    EXPECT_EQ(tables.body, FixtureText("tables/props.json"));
+
+    const HttpResponse texts = Get("/en.json");
+    ASSERT_FALSE(texts.Failed()) << texts.errorText;
+    EXPECT_EQ(texts.body, FixtureText("tables/texts_en.json"));
+
+    struct TablesVersion {
+        std::string Version;
+        static constexpr auto JsonMembers() { return std::tuple{json::Member("Version", &TablesVersion::Version)}; }
+    } expected;
+    ASSERT_TRUE(json::Read(FixtureText("tables/props.json"), expected));
+    const HttpResponse version = PostForm("/props-version", {{"command", "CheckRedisPetitions"}});
+    ASSERT_FALSE(version.Failed()) << version.errorText;
+    EXPECT_EQ(version.body, R"({"result":"OK","propsVersion":")" + expected.Version + R"("})");
+}
+
+TEST_F(DevBackendTest, RefusesWhatItDoesNotServe) {
+    struct Row {
+        const char* path;
+        std::int64_t status;
+    };
+    const Row rows[] = {
+        {"/xx.json", 404},             // no such text table
+        {"/..%2Ftables%2Fprops.json", 404},  // never a path outside the tables
+        {"/nowhere", 404},
+        {"/version", 404},             // the version is required
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        const HttpResponse response = Get(row.path);
+        EXPECT_EQ(response.status, row.status);
+        EXPECT_EQ(response.error, platform::HttpError::HttpStatus);
+    }
+    // A known path with another method.
+    const HttpResponse wrongMethod = PostForm("/props-client", {});
+    EXPECT_EQ(wrongMethod.status, 405);
+}
+
+TEST_F(DevBackendTest, RequestLogKeepsMethodPathHeadersAndFieldsInOrder) {
+    ASSERT_FALSE(Get("/version/2.0?x=1", {{"X-Access-Token", "t0k"}, {"X-Request-Id", "7"}}).Failed());
+    ASSERT_FALSE(PostForm("/props-version", {{"zeta", "a b"}, {"alpha", std::nullopt}, {"mid", "é&="}}).Failed());
+
+    const std::vector<ServerRequest> log = s_backend->RequestLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].method, "GET");
+    EXPECT_EQ(log[0].path, "/version/2.0");
+    EXPECT_EQ(log[0].query, "x=1");
+    EXPECT_EQ(log[0].parameters.at("version"), "2.0");
+    ASSERT_NE(log[0].Header("x-access-token"), nullptr);
+    EXPECT_EQ(*log[0].Header("x-access-token"), "t0k");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : log[0].headers) {
+        if (name.starts_with("X-")) {
+            names.push_back(name);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"X-Access-Token", "X-Request-Id"}));
+
+    EXPECT_EQ(log[1].method, "POST");
+    EXPECT_EQ(log[1].path, "/props-version");
+    EXPECT_EQ(log[1].form, (Fields{{"zeta", "a b"}, {"alpha", ""}, {"mid", "é&="}}));
+}
+
+TEST_F(DevBackendTest, RoutesCanBeAddedAndReplacedWhileRunning) {
+    s_backend->Routes().Add("POST", "/echo/{what}", [](const ServerRequest& request) {
+        return ServerResponse::Text(request.Parameter("what") + ":" + request.body, 201);
+    });
+    HttpResponse response = PostForm("/echo/here", {{"a", "1"}});
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, "here:a=1");
+
+    s_backend->Routes().Add("POST", "/echo/{what}", [](const ServerRequest&) { return ServerResponse::Error(500, "x"); });
+    response = PostForm("/echo/here", {});
+    EXPECT_EQ(response.status, 500);
+    EXPECT_TRUE(s_backend->Routes().Remove("POST", "/echo/{what}"));
+    EXPECT_EQ(PostForm("/echo/here", {}).status, 404);
+}
+
+TEST_F(DevBackendTest, RefusesOversizedAndMalformedBodies) {
+    HttpRequest large = HttpRequest::PostForm(s_backend->BaseUrl() + "/props-version", {});
+    large.body.assign(HttpServer::k_maxBodyBytes + 1, 'a');
+    EXPECT_EQ(Exchange(m_client, large).status, 413);
+
+    HttpRequest malformed = HttpRequest::PostForm(s_backend->BaseUrl() + "/props-version", {});
+    malformed.body = "a=%zz";
+    EXPECT_EQ(Exchange(m_client, malformed).status, 400);
+
+    // The server is still there afterwards.
+    EXPECT_FALSE(Get("/version/1").Failed());
+}
+
+TEST(DevBackend, StartsAndStopsCleanlyAndFreesItsPort) {
+    DevBackend backend({KARVO_FIXTURES_DIR, 0});
+    ASSERT_EQ(backend.Start(), "");
+    EXPECT_NE(backend.Start(), "");  // already running
+    const std::uint16_t port = backend.Port();
+    backend.Stop();
+    backend.Stop();
+
+    DevBackend again({KARVO_FIXTURES_DIR, port});
+    EXPECT_EQ(again.Start(), "");
+    EXPECT_EQ(again.Port(), port);
+
+    DevBackend clash({KARVO_FIXTURES_DIR, port});
+    EXPECT_NE(clash.Start(), "");
+}
+
+TEST(DevBackend, StopClosesConnectionsThatAreStillOpen) {
+    DevBackend backend({KARVO_FIXTURES_DIR, 0});
+    backend.Routes().Add("GET", "/hold", [](const ServerRequest&) { return ServerResponse::Silence(); });
+    ASSERT_EQ(backend.Start(), "");
+    platform::CurlHttpClient client;
+    bool completed = false;
+    client.Send(HttpRequest::Get(backend.BaseUrl() + "/hold"), [&](HttpResponse) { completed = true; });
+    // Pump until the server has seen the request, so a connection is held open.
+    for (int guard = 0; backend.RequestLog().empty() && guard < 100'000; ++guard) {
+        client.WaitForActivity(std::chrono::milliseconds(20));
+        client.Poll();
+    }
+    ASSERT_EQ(backend.RequestLog().size(), 1u);
+    backend.Stop();  // must not hang on the held connection
+    EXPECT_FALSE(completed);
+}
+
+}  // namespace
+}  // namespace devbackend

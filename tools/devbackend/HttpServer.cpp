@@ -1,0 +1,210 @@
+#include "devbackend/HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <array>
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "devbackend/UrlForm.h"
+
+namespace devbackend {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+// A connection the client keeps open without sending is closed after this.
+constexpr std::chrono::seconds k_idleTimeout{60};
+
+bool IsFormBody(const ServerRequest& request) {
+    const std::string* type = request.Header("Content-Type");
+    return type != nullptr && type->starts_with("application/x-www-form-urlencoded");
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, const HttpServer::Dispatcher& dispatcher)
+        : m_stream(std::move(socket)), m_dispatcher(dispatcher) {}
+
+    void Start() { Read(); }
+
+private:
+    void Read() {
+        m_parser.emplace();
+        m_parser->header_limit(HttpServer::k_maxHeaderBytes);
+        m_parser->body_limit(HttpServer::k_maxBodyBytes);
+        m_stream.expires_after(k_idleTimeout);
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
+    }
+
+    void OnRead(beast::error_code error) {
+        if (error == http::error::body_limit) {
+            Respond(ServerResponse::Error(413, "request body too large"), false);
+            return;
+        }
+        if (error == http::error::header_limit) {
+            Respond(ServerResponse::Error(431, "request header too large"), false);
+            return;
+        }
+        if (error == http::error::end_of_stream) {
+            Close();
+            return;
+        }
+        if (error) {
+            return;  // the client went away or sent garbage: drop the connection
+        }
+        http::request<http::string_body> raw = m_parser->release();
+        ServerRequest request;
+        request.method = std::string(raw.method_string());
+        const std::string_view target(raw.target().data(), raw.target().size());
+        const std::size_t question = target.find('?');
+        request.path = std::string(target.substr(0, question));
+        if (question != std::string_view::npos) {
+            request.query = std::string(target.substr(question + 1));
+        }
+        for (const auto& field : raw) {
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        }
+        request.body = std::move(raw.body());
+        const bool keepAlive = raw.keep_alive();
+        if (IsFormBody(request)) {
+            std::optional<Fields> form = UrlForm::Decode(request.body);
+            if (!form) {
+                Respond(ServerResponse::Error(400, "malformed form body"), keepAlive);
+                return;
+            }
+            request.form = std::move(*form);
+        }
+        ServerResponse response;
+        try {
+            response = m_dispatcher(request);
+        } catch (const std::exception& exception) {
+            response = ServerResponse::Error(500, std::string("handler failed: ") + exception.what());
+        }
+        if (response.silent) {
+            Hold();
+            return;
+        }
+        Respond(std::move(response), keepAlive);
+    }
+
+    void Respond(ServerResponse response, bool keepAlive) {
+        m_response = {};
+        m_response.version(11);
+        m_response.result(static_cast<unsigned>(response.status));
+        m_response.set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) {
+            m_response.set(name, value);
+        }
+        m_response.body() = std::move(response.body);
+        m_response.keep_alive(keepAlive);
+        m_response.prepare_payload();
+        http::async_write(m_stream, m_response,
+                          [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                              if (error || !keepAlive) {
+                                  self->Close();
+                                  return;
+                              }
+                              self->Read();
+                          });
+    }
+
+    // Answer nothing; wait for the client to give up and close.
+    void Hold() {
+        m_stream.expires_never();
+        m_stream.async_read_some(asio::buffer(m_discard), [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (!error) {
+                self->Hold();
+            }
+        });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    beast::tcp_stream m_stream;
+    const HttpServer::Dispatcher& m_dispatcher;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    http::response<http::string_body> m_response;
+    std::array<char, 512> m_discard{};
+};
+
+}  // namespace
+
+struct HttpServer::State {
+    asio::io_context context{1};
+    tcp::acceptor acceptor{context};
+
+    void Accept(const Dispatcher& dispatcher) {
+        acceptor.async_accept([this, &dispatcher](beast::error_code error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !acceptor.is_open()) {
+                return;
+            }
+            if (!error) {
+                std::make_shared<Session>(std::move(socket), dispatcher)->Start();
+            }
+            Accept(dispatcher);
+        });
+    }
+};
+
+HttpServer::HttpServer(Dispatcher dispatcher) : m_dispatcher(std::move(dispatcher)) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+std::string HttpServer::Start(std::uint16_t port) {
+    if (Running()) {
+        return "already running";
+    }
+    auto state = std::make_unique<State>();
+    beast::error_code error;
+    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+    state->acceptor.open(endpoint.protocol(), error);
+    if (!error) {
+        state->acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    }
+    if (!error) {
+        state->acceptor.bind(endpoint, error);
+    }
+    if (!error) {
+        state->acceptor.listen(asio::socket_base::max_listen_connections, error);
+    }
+    if (error) {
+        return "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + error.message();
+    }
+    m_port = state->acceptor.local_endpoint().port();
+    m_state = std::move(state);
+    m_state->Accept(m_dispatcher);
+    m_thread = std::thread([context = &m_state->context] { context->run(); });
+    return {};
+}
+
+void HttpServer::Stop() {
+    if (!m_state) {
+        return;
+    }
+    asio::post(m_state->context, [state = m_state.get()] {
+        beast::error_code ignored;
+        state->acceptor.close(ignored);
+        state->context.stop();
+    });
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    // Destroying the context destroys the handlers still queued, and with them
+    // the sessions they keep alive and their sockets.
+    m_state.reset();
+}
+
+}  // namespace devbackend
