@@ -1,0 +1,50 @@
+#include "data/LevelRecords.h"
+
+#include "data/ProfileHelpers.h"
+#include "data/RandomSource.h"
+#include "data/TablesError.h"
+
+#include <array>
+#include <string>
+
+namespace data {
+namespace {
+
+// An essence amount is a plain whole number, which the percentage rule answers as it
+// is, without a draw.
+int EssenceAmount(std::string_view text, std::string_view element, RandomSource& random) {
+    if (text.find('%') != std::string_view::npos)
+        throw TablesError("star loot essence " + std::string(element) + ": \"" + std::string(text) +
+                          "\" is not a whole number");
+    return ProfileHelpers::ResolvePercentage(text, random);
+}
+
+enum class Rule { Range, Chance };
+
+// The order in which currencies draw; it is what keeps the client's loot equal to
+// the server's for the same random state.
+constexpr std::array<std::pair<std::string_view, Rule>, 6> k_currencyOrder = {{
+    {"Food", Rule::Range},
+    {"Gems", Rule::Chance},
+    {"MetalKeys", Rule::Chance},
+    {"DiamondKeys", Rule::Chance},
+    {"Energy", Rule::Chance},
+    {"Xp", Rule::Range},
+}};
+
+} // namespace
+
+RichStarredLoot::RichStarredLoot(RandomSource& random, const StarredLoot& configured) {
+    for (const auto& [name, rule] : k_currencyOrder) {
+        const std::string key(name);
+        const std::string* text = configured.Currencies.FindValue(key);
+        if (text == nullptr) continue;
+        const int amount = rule == Rule::Range ? ProfileHelpers::ResolveRandom(*text, random)
+                                               : ProfileHelpers::ResolvePercentage(*text, random);
+        Currencies.insert_or_assign(key, amount);
+    }
+    for (const auto& [element, text] : configured.Essences)
+        Essences.insert_or_assign(element, EssenceAmount(text, element, random));
+}
+
+} // namespace data

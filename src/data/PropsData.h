@@ -1,0 +1,66 @@
+#pragma once
+
+#include "board/rules/ElementType.h"
+#include "data/GameTables.h"
+#include "json/Json.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace data {
+
+// The game tables of the run. The splash screen hands the downloaded document to
+// LoadProps; every other part reads the published set through Tables(). A load is
+// all or nothing: the new set is built aside and replaces the current one only when
+// every step succeeded, so a refused document leaves the tables, the species
+// catalogue, the version and propsInitialized as they were.
+class PropsData {
+public:
+    static PropsData& Instance();
+
+    // Parses a game-tables document and publishes its tables, the derived element
+    // tables and a new species catalogue. Refused, with a message naming the cause:
+    // text that is not a JSON object of the expected shape; a document without
+    // `Aliens`, `Damage`, `Titans`, `EggContainers`, `Eggs` or `Gameplay`; a `Gameplay`
+    // without one of the values the client fixes itself; two colour names of one
+    // element (or two unknown names) among the defenders of `Damage` or the attackers
+    // of one defender; a damage value name that `DamageValues` or `DamageValuesMana`
+    // lacks; an `EggContainers` or `Eggs` key that is neither an element name nor its
+    // number; a species without stages; two species of one name.
+    json::Result LoadProps(std::string_view text);
+
+    // The current set (an empty one before the first load). Never null.
+    std::shared_ptr<const GameTables> Tables() const;
+    // True once a load has succeeded.
+    bool propsInitialized() const;
+
+    // The tables' version: the document's, then whatever the tables-version check
+    // stores. Absent before a load and when the document has none.
+    std::optional<std::string> Version() const;
+    void SetVersion(std::string version);
+
+    // The element of an orb colour name ("red" or "r" ... "purple" or "p", exact);
+    // Count for any other text.
+    static board::ElementType GetElementTypeByColor(std::string_view color);
+    // "Fire" .. "Shadow", "Count".
+    static std::string ElementName(board::ElementType element);
+    // The element of an element name ("Fire" .. "Shadow", exact) or its number (0 to 4).
+    static std::optional<board::ElementType> ParseElementKey(std::string_view key);
+
+    // Back to the state before the first load (tests).
+    void Reset();
+
+private:
+    PropsData();
+    static std::shared_ptr<const GameTables> EmptyTables();
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const GameTables> m_tables;
+    std::optional<std::string> m_version;
+    bool m_propsInitialized = false;
+};
+
+} // namespace data
