@@ -1,0 +1,52 @@
+#include "shell/BadgeController.h"
+
+#include "engine/GameObject.h"
+#include "shell/BadgeManager.h"
+
+namespace shell {
+
+std::unique_ptr<engine::Component> BadgeController::Clone() const {
+    auto copy = std::make_unique<BadgeController>();
+    copy->m_badgeType = m_badgeType;
+    return copy;
+}
+
+void BadgeController::Start() {
+    m_view = GetGameObject().GetComponent<BadgeView>();
+    BadgeManager* found = BadgeManager::Find(GetEngine());
+    if (!found) {
+        return;  // no badges before the start-up made the manager
+    }
+    BadgeManager& manager = *found;
+    m_token = manager.OnBadgeValueChange.Add([this](BadgeType type, std::int32_t value) { UpdateBadge(type, value); });
+    m_subscribed = true;
+    if (m_badgeType != BadgeType::TabNotification && m_view) {
+        m_view->SetView(manager.GetCurrentValue(m_badgeType));
+    }
+}
+
+void BadgeController::OnDestroy() {
+    if (m_subscribed) {
+        if (BadgeManager* manager = BadgeManager::Find(GetEngine())) {
+            manager->OnBadgeValueChange.Remove(m_token);
+        }
+        m_subscribed = false;
+    }
+}
+
+void BadgeController::UpdateBadge(BadgeType pBadgeType, int pQty) {
+    if (pBadgeType != m_badgeType) {
+        return;
+    }
+    if (m_view) {
+        m_view->SetView(pQty);
+    }
+    OnBadgeValueChange.Invoke();
+}
+
+int BadgeController::GetBadgeValue() const {
+    BadgeManager* manager = BadgeManager::Find(GetEngine());
+    return manager ? manager->GetCurrentValue(m_badgeType) : 0;
+}
+
+}  // namespace shell
