@@ -1,0 +1,85 @@
+#include "shell/ErrorScene.h"
+
+#include <string>
+
+#include "backend/ErrorManager.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+namespace shell {
+namespace {
+
+constexpr engine::Vector2 k_referenceResolution{1080.f, 1920.f};
+
+engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector2 position,
+                          engine::Vector2 size) {
+    engine::GameObject& child = parent.CreateChild(name);
+    child.UiRect().anchoredPosition = position;
+    child.SetUiRectSize(size);
+    return child;
+}
+
+void Stretch(engine::GameObject& object) {
+    engine::RectTransform& rect = object.UiRect();
+    rect.anchorMin = {0.f, 0.f};
+    rect.anchorMax = {1.f, 1.f};
+    rect.anchoredPosition = {0.f, 0.f};
+    rect.sizeDelta = {0.f, 0.f};
+}
+
+engine::Label& AddLabel(engine::GameObject& object, std::string_view text, float fontSize) {
+    engine::Label& label = object.AddComponent<engine::Label>();
+    label.SetText(std::string(text));
+    label.SetFontSize(fontSize);
+    label.SetAlignment(engine::TextAlignment::Center);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+}  // namespace
+
+void ErrorScene::Register(engine::SceneManager& scenes) { scenes.Register(std::string(k_name), &Build); }
+
+void ErrorScene::Build(engine::Scene& scene) {
+    engine::Button& retry = BuildNotice(scene, "#connection_error", "#connection_error_restart", "#generic_retry");
+    scene.CreateObject("ErrorManager").AddComponent<backend::ErrorManager>().SetRetryButton(&retry);
+}
+
+engine::Button& ErrorScene::BuildNotice(engine::Scene& scene, std::string_view title, std::string_view message,
+                                        std::string_view buttonText) {
+    scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+
+    engine::GameObject& canvasObject = scene.CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    engine::CanvasScaler& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
+    scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution(k_referenceResolution);
+    scaler.SetMatchWidthOrHeight(0.5f);
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
+
+    engine::GameObject& background = canvasObject.CreateChild("Background");
+    Stretch(background);
+    background.AddComponent<engine::Image>().SetColor({0.08f, 0.08f, 0.12f, 1.f});
+
+    AddLabel(Child(canvasObject, "Title", {0.f, 320.f}, {900.f, 160.f}), title, 72.f);
+    if (!message.empty()) {
+        AddLabel(Child(canvasObject, "Message", {0.f, 100.f}, {900.f, 240.f}), message, 48.f).SetWordWrapping(true);
+    }
+
+    engine::GameObject& buttonObject = Child(canvasObject, "RetryButton", {0.f, -320.f}, {520.f, 160.f});
+    buttonObject.AddComponent<engine::Image>();
+    engine::Button& button = buttonObject.AddComponent<engine::Button>();
+    engine::GameObject& buttonLabel = buttonObject.CreateChild("Text");
+    Stretch(buttonLabel);
+    AddLabel(buttonLabel, buttonText, 56.f);
+    return button;
+}
+
+}  // namespace shell
