@@ -10,6 +10,8 @@
 
 namespace battle {
 
+class GameAlienGroupResolver;
+
 struct AlienSnapshot {
     std::int32_t squadPosition = 0;
     GameAlienModel alienModel; // an independent copy
@@ -32,6 +34,10 @@ struct AlienSnapshot {
 
 struct AlienGroupSnapshot {
     std::vector<AlienSnapshot> gameAliens; // squad order, dead creatures included
+
+    // One entry per creature of the squad, in order: its position, a copy of its model,
+    // ultimateDoneInThisTurn false; the enemy rewards are not copied.
+    static AlienGroupSnapshot FromSquad(const GameAlienGroupResolver& squad);
 
     bool operator==(const AlienGroupSnapshot&) const = default;
 

@@ -14,13 +14,25 @@ std::shared_ptr<const ElementMultiplierTables>& Tables() {
 float ElementTypeDamageCalculator::CalculateDamageMultiplierByElementType(board::ElementType attacker,
                                                                           board::ElementType defender) {
     const auto& tables = Tables();
-    return tables ? tables->Damage(defender, attacker).value_or(1.0f) : 1.0f;
+    return tables ? CalculateDamageMultiplierByElementType(attacker, defender, *tables) : 1.0f;
 }
 
 float ElementTypeDamageCalculator::CalculateDamageManaMultiplierByElementType(board::ElementType attacker,
                                                                               board::ElementType defender) {
     const auto& tables = Tables();
-    return tables ? tables->Mana(defender, attacker).value_or(1.0f) : 1.0f;
+    return tables ? CalculateDamageManaMultiplierByElementType(attacker, defender, *tables) : 1.0f;
+}
+
+float ElementTypeDamageCalculator::CalculateDamageMultiplierByElementType(board::ElementType attacker,
+                                                                          board::ElementType defender,
+                                                                          const ElementMultiplierTables& tables) {
+    return tables.Damage(defender, attacker).value_or(1.0f);
+}
+
+float ElementTypeDamageCalculator::CalculateDamageManaMultiplierByElementType(board::ElementType attacker,
+                                                                              board::ElementType defender,
+                                                                              const ElementMultiplierTables& tables) {
+    return tables.Mana(defender, attacker).value_or(1.0f);
 }
 
 void ElementTypeDamageCalculator::SetTables(std::shared_ptr<const ElementMultiplierTables> tables) {

@@ -21,6 +21,11 @@ class ElementTypeDamageCalculator {
 public:
     static float CalculateDamageMultiplierByElementType(board::ElementType attacker, board::ElementType defender);
     static float CalculateDamageManaMultiplierByElementType(board::ElementType attacker, board::ElementType defender);
+    // The same lookups in a given set of tables (a running battle reads its own).
+    static float CalculateDamageMultiplierByElementType(board::ElementType attacker, board::ElementType defender,
+                                                        const ElementMultiplierTables& tables);
+    static float CalculateDamageManaMultiplierByElementType(board::ElementType attacker, board::ElementType defender,
+                                                            const ElementMultiplierTables& tables);
 
     // The loaded tables publish themselves here; null (the start, and tests after a
     // reset) answers 1 everywhere.

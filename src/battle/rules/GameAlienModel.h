@@ -8,7 +8,14 @@
 #include <cstdint>
 #include <string>
 
+namespace data {
+struct AlienConfig;
+struct StatsInfo;
+} // namespace data
+
 namespace battle {
+
+class BattleTables;
 
 // A creature's battle numbers. Copies travel in snapshots, member for member in this order.
 struct GameAlienModel {
@@ -33,6 +40,15 @@ struct GameAlienModel {
     float Size = 0.0f;   // presentation only
     std::int32_t Stars = 0;
     std::string UltiFx;
+
+    // A creature built from the game data: its stage, its stats at its level (already
+    // overridden by the entry's own), the enemy cooldown and strength, its side and bonus
+    // coins. `isPve` is true only for the enemies of a PvE battle, which use EnemyMana.
+    // Throws BattleError when the coin count has no bonus row.
+    static GameAlienModel FromGameData(const data::AlienConfig& alienConfig, std::int32_t level,
+                                       const std::string& specieName, const data::StatsInfo& statsInfo,
+                                       std::int32_t every, float cabronity, battle::GroupType groupType,
+                                       std::int32_t dadudErivi, bool isPve, const BattleTables& tables);
 
     void SetLifeForTutorial(std::int32_t life) { TotalEnergy = CurrentEnergy = life; }
 
