@@ -51,7 +51,9 @@ struct TablesVersion {
 }  // namespace
 
 DevBackend::DevBackend(DevBackendOptions options)
-    : m_options(std::move(options)), m_server([this](ServerRequest& request) { return Dispatch(request); }) {
+    : m_options(std::move(options)),
+      m_server([this](ServerRequest& request) { return Dispatch(request); },
+               [this](ServerRequest& request, WebSocketUpgrade& upgrade) { return Upgrade(request, upgrade); }) {
     AddFixtureRoutes();
 }
 
@@ -73,16 +75,23 @@ void DevBackend::ClearRequestLog() {
     m_log.clear();
 }
 
+void DevBackend::Log(const ServerRequest& request) {
+    std::lock_guard lock(m_logMutex);
+    m_log.push_back(request);
+    if (m_log.size() > k_maxLoggedRequests) {
+        m_log.pop_front();
+    }
+}
+
+std::optional<ServerResponse> DevBackend::Upgrade(ServerRequest& request, WebSocketUpgrade& upgrade) {
+    Log(request);
+    return m_sockets.Accept(request, upgrade);
+}
+
 ServerResponse DevBackend::Dispatch(ServerRequest& request) {
     RouteTable::Match match = m_routes.Find(request.method, request.path);
     request.parameters = match.parameters;
-    {
-        std::lock_guard lock(m_logMutex);
-        m_log.push_back(request);
-        if (m_log.size() > k_maxLoggedRequests) {
-            m_log.pop_front();
-        }
-    }
+    Log(request);
     if (!match.handler) {
         return match.otherMethod ? ServerResponse::Error(405, "method not allowed")
                                  : ServerResponse::Error(404, "no route for " + request.path);

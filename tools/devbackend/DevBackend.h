@@ -9,6 +9,7 @@
 
 #include "devbackend/HttpServer.h"
 #include "devbackend/RouteTable.h"
+#include "devbackend/WebSocketEndpoint.h"
 
 namespace devbackend {
 
@@ -25,6 +26,7 @@ struct DevBackendOptions {
 //   GET  /props-client       the game tables (tables/props.json)
 //   POST /props-version      {"result":"OK","propsVersion":<the tables' "Version">}
 //   GET  /{lang}.json        the text table of a language (tables/texts_<lang>.json)
+//   upgrade /pvp/{email}     the PvP WebSocket channel (Sockets())
 // Later handlers join through Routes(). Every request is kept in a request log
 // a test can read. Handlers run on the server's own thread, one at a time.
 class DevBackend {
@@ -46,6 +48,7 @@ public:
     const DevBackendOptions& Options() const { return m_options; }
 
     RouteTable& Routes() { return m_routes; }
+    WebSocketEndpoint& Sockets() { return m_sockets; }
 
     // Every request answered or held since the start (the latest
     // k_maxLoggedRequests), oldest first.
@@ -55,12 +58,15 @@ public:
 private:
     void AddFixtureRoutes();
     ServerResponse Dispatch(ServerRequest& request);
+    std::optional<ServerResponse> Upgrade(ServerRequest& request, WebSocketUpgrade& upgrade);
+    void Log(const ServerRequest& request);
     std::filesystem::path TablesFolder() const { return m_options.fixturesFolder / "tables"; }
 
     DevBackendOptions m_options;
     RouteTable m_routes;
     mutable std::mutex m_logMutex;
     std::deque<ServerRequest> m_log;
+    WebSocketEndpoint m_sockets;
     // Last: stopped (and its thread joined) before the members its handlers use go away.
     HttpServer m_server;
 };

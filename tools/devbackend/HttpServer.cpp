@@ -4,6 +4,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <array>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "devbackend/UrlForm.h"
+#include "devbackend/WebSocketUpgrade.h"
 
 namespace devbackend {
 namespace {
@@ -30,8 +32,9 @@ bool IsFormBody(const ServerRequest& request) {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, const HttpServer::Dispatcher& dispatcher)
-        : m_stream(std::move(socket)), m_dispatcher(dispatcher) {}
+    Session(tcp::socket socket, const HttpServer::Dispatcher& dispatcher,
+            const HttpServer::UpgradeHandler& upgradeHandler)
+        : m_stream(std::move(socket)), m_dispatcher(dispatcher), m_upgradeHandler(upgradeHandler) {}
 
     void Start() { Read(); }
 
@@ -83,6 +86,10 @@ private:
             }
             request.form = std::move(*form);
         }
+        if (m_upgradeHandler && beast::websocket::is_upgrade(raw)) {
+            Upgrade(request, raw);
+            return;
+        }
         ServerResponse response;
         try {
             response = m_dispatcher(request);
@@ -94,6 +101,20 @@ private:
             return;
         }
         Respond(std::move(response), keepAlive);
+    }
+
+    void Upgrade(ServerRequest& request, http::request<http::string_body>& raw) {
+        WebSocketUpgrade upgrade{raw, m_stream};
+        std::optional<ServerResponse> refusal;
+        try {
+            refusal = m_upgradeHandler(request, upgrade);
+        } catch (const std::exception& exception) {
+            refusal = ServerResponse::Error(500, std::string("upgrade failed: ") + exception.what());
+        }
+        if (refusal) {
+            // The connection was not taken over; it ends with the refusal.
+            Respond(std::move(*refusal), false);
+        }
     }
 
     void Respond(ServerResponse response, bool keepAlive) {
@@ -134,6 +155,7 @@ private:
 
     beast::tcp_stream m_stream;
     const HttpServer::Dispatcher& m_dispatcher;
+    const HttpServer::UpgradeHandler& m_upgradeHandler;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
@@ -146,20 +168,21 @@ struct HttpServer::State {
     asio::io_context context{1};
     tcp::acceptor acceptor{context};
 
-    void Accept(const Dispatcher& dispatcher) {
-        acceptor.async_accept([this, &dispatcher](beast::error_code error, tcp::socket socket) {
+    void Accept(const Dispatcher& dispatcher, const UpgradeHandler& upgradeHandler) {
+        acceptor.async_accept([this, &dispatcher, &upgradeHandler](beast::error_code error, tcp::socket socket) {
             if (error == asio::error::operation_aborted || !acceptor.is_open()) {
                 return;
             }
             if (!error) {
-                std::make_shared<Session>(std::move(socket), dispatcher)->Start();
+                std::make_shared<Session>(std::move(socket), dispatcher, upgradeHandler)->Start();
             }
-            Accept(dispatcher);
+            Accept(dispatcher, upgradeHandler);
         });
     }
 };
 
-HttpServer::HttpServer(Dispatcher dispatcher) : m_dispatcher(std::move(dispatcher)) {}
+HttpServer::HttpServer(Dispatcher dispatcher, UpgradeHandler upgradeHandler)
+    : m_dispatcher(std::move(dispatcher)), m_upgradeHandler(std::move(upgradeHandler)) {}
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -185,7 +208,7 @@ std::string HttpServer::Start(std::uint16_t port) {
     }
     m_port = state->acceptor.local_endpoint().port();
     m_state = std::move(state);
-    m_state->Accept(m_dispatcher);
+    m_state->Accept(m_dispatcher, m_upgradeHandler);
     m_thread = std::thread([context = &m_state->context] { context->run(); });
     return {};
 }

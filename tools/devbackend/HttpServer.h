@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -10,6 +11,8 @@
 #include "devbackend/ServerResponse.h"
 
 namespace devbackend {
+
+struct WebSocketUpgrade;
 
 // An HTTP/1.1 server on 127.0.0.1 only (never another address), with keep-alive,
 // running its own I/O thread from Start to Stop. Every request is handed to the
@@ -22,8 +25,13 @@ public:
     static constexpr std::size_t k_maxBodyBytes = 4u << 20;
 
     using Dispatcher = std::function<ServerResponse(ServerRequest& request)>;
+    // Offered every WebSocket upgrade request (on the I/O thread) instead of the
+    // dispatcher: answers nothing once it has taken the connection over, or the
+    // refusal to send. Without one, upgrades go to the dispatcher like any request.
+    using UpgradeHandler =
+        std::function<std::optional<ServerResponse>(ServerRequest& request, WebSocketUpgrade& upgrade)>;
 
-    explicit HttpServer(Dispatcher dispatcher);
+    explicit HttpServer(Dispatcher dispatcher, UpgradeHandler upgradeHandler = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -40,6 +48,7 @@ private:
     struct State;
 
     Dispatcher m_dispatcher;
+    UpgradeHandler m_upgradeHandler;
     std::unique_ptr<State> m_state;
     std::thread m_thread;
     std::uint16_t m_port = 0;
