@@ -282,13 +282,57 @@ bool ParseKey(std::string_view text, K& out, ReadContext& context) {
 template <class T, class M>
 bool ReadMember(const FieldMember<T, M>& member, Source& source, T& record, ReadContext& context) {
     if (member.read == MemberRead::Lenient) return source.Skip(context);
-    PathScope scope(context, member.name);
-    return ReadAny(source, record.*member.pointer, context);
+    if (ReadAny(source, record.*member.pointer, context)) return true;
+    context.AddKey(member.name);
+    return false;
 }
 
 template <class T, class G>
 bool ReadMember(const DerivedMember<G>&, Source& source, T&, ReadContext& context) {
     return source.Skip(context);
+}
+
+template <class T>
+using MemberReader = bool (*)(Source& source, T& record, ReadContext& context);
+
+template <class T, std::size_t I>
+bool ReadMemberAt(Source& source, T& record, ReadContext& context) {
+    return ReadMember(std::get<I>(MembersOf<T>()), source, record, context);
+}
+
+// Everything a record's reader looks up per key, built once per record type: the member
+// names, the first member of each name, and one reader per member.
+template <class T>
+struct RecordReadTable {
+    static constexpr std::size_t k_count = std::tuple_size_v<std::remove_cvref_t<decltype(RecordTraits<T>::Members())>>;
+
+    std::array<std::string_view, k_count> names{};
+    std::array<std::size_t, k_count> firstOfName{};
+    std::array<MemberReader<T>, k_count> readers{};
+
+    MemberNameTable Names() const { return {names.data(), firstOfName.data(), k_count}; }
+};
+
+template <class T>
+const RecordReadTable<T>& ReadTableOf() {
+    static const RecordReadTable<T> table = [] {
+        RecordReadTable<T> built;
+        built.names = MemberNamesOf<T>();
+        for (std::size_t i = 0; i < built.k_count; ++i) {
+            built.firstOfName[i] = i;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (built.names[j] == built.names[i]) {
+                    built.firstOfName[i] = j;
+                    break;
+                }
+            }
+        }
+        built.readers = []<std::size_t... I>(std::index_sequence<I...>) {
+            return std::array<MemberReader<T>, sizeof...(I)>{&ReadMemberAt<T, I>...};
+        }(std::make_index_sequence<RecordReadTable<T>::k_count>{});
+        return built;
+    }();
+    return table;
 }
 
 template <class T>
@@ -299,22 +343,19 @@ bool ReadRecord(Source& source, T& out, ReadContext& context) {
         out = T{};
         return true;
     }
-    const auto& members = MembersOf<T>();
-    const auto& names = MemberNamesOf<T>();
+    const RecordReadTable<T>& table = ReadTableOf<T>();
+    const MemberNameTable names = table.Names();
     std::size_t expected = 0;
     return source.Members(
         [&](std::string_view key, Source& value) {
-            const std::size_t index = FindMemberName(names.data(), names.size(), key, expected);
-            if (index == names.size()) {
-                PathScope scope(context, key);
-                return value.Skip(context);
+            const std::size_t index = FindMemberName(names, key, expected);
+            if (index == names.count) {
+                if (value.Skip(context)) return true;
+                context.AddKey(key);
+                return false;
             }
             expected = index + 1;
-            return [&]<std::size_t... I>(std::index_sequence<I...>) {
-                bool ok = true;
-                (void)((I == index && (ok = ReadMember(std::get<I>(members), value, out, context), true)) || ...);
-                return ok;
-            }(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(members)>>>{});
+            return table.readers[index](value, out, context);
         },
         context);
 }
@@ -335,22 +376,22 @@ bool ReadAny(Source& source, T& out, ReadContext& context) {
         return ReadBool(source, out, context);
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
         std::int64_t value = 0;
-        if (!ReadSigned(source, value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context)) {
+        if (!source.ReadSigned(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context)) {
             return false;
         }
         out = static_cast<T>(value);
         return true;
     } else if constexpr (std::is_integral_v<T>) {
         std::uint64_t value = 0;
-        if (!ReadUnsigned(source, value, std::numeric_limits<T>::max(), context)) return false;
+        if (!source.ReadUnsigned(value, std::numeric_limits<T>::max(), context)) return false;
         out = static_cast<T>(value);
         return true;
     } else if constexpr (std::is_same_v<T, float>) {
-        return ReadFloat(source, out, context);
+        return source.ReadFloat(out, context);
     } else if constexpr (std::is_same_v<T, double>) {
         return ReadDouble(source, out, context);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return ReadString(source, out, context);
+        return source.ReadString(out, context);
     } else if constexpr (std::is_same_v<T, DateTime>) {
         return ReadDateTime(source, out, context);
     } else if constexpr (std::is_enum_v<T>) {
@@ -369,23 +410,28 @@ bool ReadAny(Source& source, T& out, ReadContext& context) {
         if (!out) out.emplace();
         return ReadAny(source, *out, context);
     } else if constexpr (IsVector<T>::value) {
+        // Items are read in place (a failed read discards the whole copy being read into).
         const SourceKind kind = ExpectContainer(source, SourceKind::Array, context);
         if (kind == SourceKind::Invalid) return false;
-        T items;
-        if (kind == SourceKind::Array) {
-            const bool ok = source.Elements(
-                [&](Source& element) {
-                    PathScope scope(context, items.size());
-                    typename T::value_type item{};
-                    if (!ReadAny(element, item, context)) return false;
-                    items.push_back(std::move(item));
-                    return true;
-                },
-                context);
-            if (!ok) return false;
-        }
-        out = std::move(items);
-        return true;
+        out.clear();
+        if (kind == SourceKind::Null) return true;
+        return source.Elements(
+            [&](Source& element) {
+                using Item = typename T::value_type;
+                if constexpr (std::is_same_v<typename T::reference, Item&>) {
+                    if (ReadAny(element, out.emplace_back(), context)) return true;
+                    context.AddIndex(out.size() - 1);
+                } else {  // std::vector<bool>, whose items are no objects
+                    Item item{};
+                    if (ReadAny(element, item, context)) {
+                        out.push_back(std::move(item));
+                        return true;
+                    }
+                    context.AddIndex(out.size());
+                }
+                return false;
+            },
+            context);
     } else if constexpr (IsArray<T>::value) {
         const SourceKind kind = ExpectContainer(source, SourceKind::Array, context);
         if (kind == SourceKind::Invalid) return false;
@@ -395,8 +441,10 @@ bool ReadAny(Source& source, T& out, ReadContext& context) {
             const bool ok = source.Elements(
                 [&](Source& element) {
                     if (count == items.size()) return false;
-                    PathScope scope(context, count);
-                    return ReadAny(element, items[count++], context);
+                    const std::size_t index = count++;
+                    if (ReadAny(element, items[index], context)) return true;
+                    context.AddIndex(index);
+                    return false;
                 },
                 context);
             if (!ok && context.Failed()) return false;
@@ -407,25 +455,23 @@ bool ReadAny(Source& source, T& out, ReadContext& context) {
         out = items;
         return true;
     } else if constexpr (IsOrderedMap<T>::value) {
+        // Entries are read in place, then checked for an earlier entry of the same key,
+        // which takes the value and keeps its place.
         const SourceKind kind = ExpectContainer(source, SourceKind::Object, context);
         if (kind == SourceKind::Invalid) return false;
-        T entries;
-        if (kind == SourceKind::Object) {
-            const bool ok = source.Members(
-                [&](std::string_view key, Source& value) {
-                    PathScope scope(context, key);
-                    typename T::key_type parsedKey{};
-                    if (!ParseKey(key, parsedKey, context)) return false;
-                    typename T::mapped_type item{};
-                    if (!ReadAny(value, item, context)) return false;
-                    entries.insert_or_assign(std::move(parsedKey), std::move(item));
+        out.clear();
+        if (kind == SourceKind::Null) return true;
+        return source.Members(
+            [&](std::string_view key, Source& value) {
+                auto& entry = OrderedMapAccess::AppendForRead(out);
+                if (ParseKey(key, entry.first, context) && ReadAny(value, entry.second, context)) {
+                    OrderedMapAccess::SettleLast(out);
                     return true;
-                },
-                context);
-            if (!ok) return false;
-        }
-        out = std::move(entries);
-        return true;
+                }
+                context.AddKey(key);
+                return false;
+            },
+            context);
     } else if constexpr (Record<T>) {
         return ReadRecord(source, out, context);
     } else {

@@ -2,14 +2,19 @@
 
 #include "board/rules/Vector2Integer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace json {
+
+namespace detail {
+struct OrderedMapAccess;
+}  // namespace detail
 
 // The hash an OrderedMap uses for its lookup index; std::hash unless specialised.
 template <class K>
@@ -21,7 +26,8 @@ struct OrderedMapHash<board::Vector2Integer> : board::Vector2IntegerHash {};
 // A map that keeps insertion order, for every map whose walk order matters (rules, wire
 // forms). Entries live in a vector of pairs; iteration is always in that vector's order. A
 // larger map also keeps a hash index from key to position so that lookups (and reading a
-// large table, which checks each key for a duplicate) stay fast; the index is never iterated.
+// large table, which checks each key for a duplicate) stay fast; the index is one flat
+// array of positions (no allocation per entry) and is never iterated.
 // The interface follows the standard containers so that generic code can take either;
 // unlike std::map, iterators give mutable pairs, and a key must never be changed through them.
 template <class K, class V>
@@ -46,7 +52,7 @@ public:
     bool empty() const { return m_entries.empty(); }
     void clear() {
         m_entries.clear();
-        m_index.reset();
+        m_slots.clear();
     }
     void reserve(std::size_t count) { m_entries.reserve(count); }
 
@@ -95,60 +101,123 @@ public:
 
     friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.m_entries == b.m_entries; }
 
-    OrderedMap(const OrderedMap& other) : m_entries(other.m_entries) { RebuildIndex(); }
-    OrderedMap& operator=(const OrderedMap& other) {
-        if (this != &other) {
-            m_entries = other.m_entries;
-            RebuildIndex();
-        }
-        return *this;
-    }
-    OrderedMap(OrderedMap&&) noexcept = default;
-    OrderedMap& operator=(OrderedMap&&) noexcept = default;
+    OrderedMap(const OrderedMap& other) = default;
+    OrderedMap& operator=(const OrderedMap& other) = default;
+    OrderedMap(OrderedMap&& other) noexcept = default;
+    OrderedMap& operator=(OrderedMap&& other) noexcept = default;
 
 private:
+    friend struct detail::OrderedMapAccess;
+
     static constexpr bool k_hashable = requires(const K& key) { OrderedMapHash<K>{}(key); };
     // Below this size a linear scan is cheaper than hashing.
     static constexpr std::size_t k_indexThreshold = 16;
-    struct NoIndex {};
-    using Index = std::conditional_t<k_hashable, std::unordered_map<K, std::size_t, OrderedMapHash<K>>, NoIndex>;
+    static constexpr std::size_t k_notFound = static_cast<std::size_t>(-1);
+    static constexpr std::size_t k_minSlots = 64;
 
-    std::size_t Position(const K& key) const {
+    std::size_t Position(const K& key) const { return PositionAmong(key, m_entries.size()); }
+
+    // The position of a key among the first `count` entries, which are the indexed ones
+    // when the map has an index; `count` when absent.
+    std::size_t PositionAmong(const K& key, std::size_t count) const {
         if constexpr (k_hashable) {
-            if (m_index) {
-                const auto found = m_index->find(key);
-                return found == m_index->end() ? m_entries.size() : found->second;
+            if (!m_slots.empty()) {
+                const std::size_t found = IndexedPosition(key);
+                return found == k_notFound ? count : found;
             }
         }
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (m_entries[i].first == key) return i;
         }
-        return m_entries.size();
+        return count;
     }
 
     void Append(K key, V value) {
         m_entries.emplace_back(std::move(key), std::move(value));
+        IndexLast();
+    }
+
+    // The last entry's key was checked to be new: it enters the index, which is created
+    // once the map outgrows the threshold.
+    void IndexLast() {
         if constexpr (k_hashable) {
-            if (m_index) {
-                m_index->emplace(m_entries.back().first, m_entries.size() - 1);
+            if (!m_slots.empty()) {
+                if (2 * m_entries.size() > m_slots.size()) {
+                    RebuildIndex();
+                } else {
+                    Occupy(m_entries.size() - 1);
+                }
             } else if (m_entries.size() > k_indexThreshold) {
                 RebuildIndex();
             }
         }
     }
 
+    // The reader appends an entry, reads its key and value in place, then settles it: a key
+    // seen before takes the new value in its first place, as insert_or_assign does.
+    void SettleLast() {
+        const std::size_t last = m_entries.size() - 1;
+        const std::size_t earlier = PositionAmong(m_entries[last].first, last);
+        if (earlier != last) {
+            m_entries[earlier].second = std::move(m_entries[last].second);
+            m_entries.pop_back();
+            return;
+        }
+        IndexLast();
+    }
+
+    // Open addressing with linear probing over a power-of-two table at most half full; a
+    // slot holds an entry's position plus one, zero when free.
+    std::size_t SlotOf(const K& key) const {
+        // Fibonacci hashing spreads integer keys, which std::hash leaves as they are.
+        const auto mixed = static_cast<std::uint64_t>(OrderedMapHash<K>{}(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(mixed >> (64 - std::countr_zero(m_slots.size())));
+    }
+
+    std::size_t IndexedPosition(const K& key) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & mask) {
+            const std::uint32_t held = m_slots[slot];
+            if (held == 0) return k_notFound;
+            if (m_entries[held - 1].first == key) return held - 1;
+        }
+    }
+
+    void Occupy(std::size_t position) {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = SlotOf(m_entries[position].first);
+        while (m_slots[slot] != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = static_cast<std::uint32_t>(position + 1);
+    }
+
     void RebuildIndex() {
-        m_index.reset();
+        m_slots.clear();
         if constexpr (k_hashable) {
             if (m_entries.size() <= k_indexThreshold) return;
-            m_index = std::make_unique<Index>();
-            m_index->reserve(m_entries.size());
-            for (std::size_t i = 0; i < m_entries.size(); ++i) m_index->emplace(m_entries[i].first, i);
+            m_slots.assign(std::max(k_minSlots, std::bit_ceil(4 * m_entries.size())), 0);
+            for (std::size_t i = 0; i < m_entries.size(); ++i) Occupy(i);
         }
     }
 
     std::vector<value_type> m_entries;
-    std::unique_ptr<Index> m_index;
+    // Empty while the map has no index. Positions fit in 32 bits: no map holds 4 billion entries.
+    std::vector<std::uint32_t> m_slots;
 };
+
+namespace detail {
+
+// The reader's way of filling a map in place (see OrderedMap::SettleLast).
+struct OrderedMapAccess {
+    template <class K, class V>
+    static std::pair<K, V>& AppendForRead(OrderedMap<K, V>& map) {
+        return map.m_entries.emplace_back();
+    }
+    template <class K, class V>
+    static void SettleLast(OrderedMap<K, V>& map) {
+        map.SettleLast();
+    }
+};
+
+}  // namespace detail
 
 }  // namespace json

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -354,6 +355,139 @@ TEST(Record, FloatsAreParsedStraightFromTheirText) {
         ASSERT_TRUE(json::Read(input, out)) << input;
         EXPECT_EQ(out, expected) << input;
     }
+}
+
+// Every digit pattern the short conversion path takes (up to 2^24, powers of ten up to
+// 10^10 either way) and those just outside it, against the correctly rounded value of the
+// same text.
+TEST(Record, FloatTextsReadToTheirCorrectlyRoundedValue) {
+    const char* const digits[] = {"0",        "1",        "5",        "9",        "15",       "123",
+                                  "999999",   "8388607",  "8388608",  "8388609",  "16777215", "16777216",
+                                  "16777217", "16777218", "33554431", "123456789", "1000000000000000000000"};
+    int checked = 0;
+    for (const std::string integer : digits) {
+        for (std::size_t point = 1; point <= integer.size(); ++point) {
+            // "123" -> "123", "12.3", "1.23"; then with exponents from -12 to 12.
+            std::string mantissa = integer.substr(0, point);
+            if (point < integer.size()) mantissa += "." + integer.substr(point);
+            for (int exponent = -13; exponent <= 12; ++exponent) {
+                for (const std::string sign : {"", "-"}) {
+                    const std::string text =
+                        sign + mantissa + (exponent == -13 ? "" : "e" + std::to_string(exponent));
+                    float expected = 0;
+                    std::from_chars(text.data(), text.data() + text.size(), expected);
+                    float read = 7;
+                    ASSERT_TRUE(json::Read(text, read)) << text;
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(expected)) << text;
+                    float quoted = 7;
+                    ASSERT_TRUE(json::Read("\"" + text + "\"", quoted)) << text;
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(quoted), std::bit_cast<std::uint32_t>(expected)) << text;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 4000);
+}
+
+struct Widths {
+    std::int8_t i8 = 0;
+    std::uint8_t u8 = 0;
+    std::int64_t i64 = 0;
+    std::uint64_t u64 = 0;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple{json::Member("i8", &Widths::i8), json::Member("u8", &Widths::u8),
+                          json::Member("i64", &Widths::i64), json::Member("u64", &Widths::u64)};
+    }
+};
+
+TEST(Record, IntegersAtTheEdgesOfTheirWidths) {
+    struct Row {
+        const char* json;
+        const char* error;  // empty: read, and written back as `json`
+    };
+    const Row rows[] = {
+        {R"({"i8":127,"u8":255,"i64":9223372036854775807,"u64":18446744073709551615})", ""},
+        {R"({"i8":-128,"u8":0,"i64":-9223372036854775808,"u64":0})", ""},
+        {R"({"i8":128})", "i8: integer out of range"},
+        {R"({"i8":-129})", "i8: integer out of range"},
+        {R"({"u8":256})", "u8: integer out of range"},
+        {R"({"u8":-1})", "u8: integer out of range"},
+        {R"({"i64":9223372036854775808})", "i64: integer out of range"},
+        {R"({"i64":-9223372036854775809})", "i64: integer out of range"},
+        {R"({"i64":123456789012345678901234567890})", "i64: integer out of range"},
+        {R"({"u64":18446744073709551616})", "u64: integer out of range"},
+        {R"({"u64":-99999999999999999999})", "u64: integer out of range"},
+        {R"({"i64":99999999999999999999.5})", "i64: expected an integer"},
+        {R"({"u64":-1.5})", "u64: expected an integer"},
+        {R"({"i8":1E2})", "i8: expected an integer"},
+        {R"({"i64":"-9223372036854775808","u64":"18446744073709551615"})", ""},
+        {R"({"u64":"18446744073709551616"})", "u64: integer out of range"},
+        {R"({"i8":"1.0"})", "i8: expected an integer"},
+        {R"({"i8":"+1"})", "i8: expected a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.json);
+        Widths read;
+        const json::Result result = json::Read(row.json, read);
+        EXPECT_EQ(result.Message(), row.error);
+    }
+    Widths zeros;
+    ASSERT_TRUE(json::Read(R"({"i8":-0,"u8":-0,"i64":-0,"u64":-0})", zeros));
+    EXPECT_EQ(json::Write(zeros), R"({"i8":0,"u8":0,"i64":0,"u64":0})");
+    Widths edges;
+    ASSERT_TRUE(json::Read(rows[0].json, edges));
+    EXPECT_EQ(json::Write(edges), rows[0].json);
+}
+
+// The path of an error is gathered as the error unwinds: each test names where it was found.
+TEST(Record, MalformedTextNamesWhereItWasFound) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"Squads":[{"Level":1},{"Name":"a",}]})", "malformed JSON at Squads[1]: "},
+        {R"({"unknown":[1,]})", "malformed JSON at unknown: "},
+        {R"({"byLevel":{"1":"a","2":tru}})", "malformed JSON at byLevel.2: "},
+        {R"({"meta":{"a":[1,{"b":nul}]}})", "malformed JSON at meta.a[1].b: "},
+        {R"({"explosions":{"Vector2Integer":[1 2]}})", "malformed JSON: "},  // lenient: skipped, no path
+        {R"({"suggested":{"Item1":{"x":01}}})", "malformed JSON at suggested.Item1.x: invalid number"},
+        {R"({"ratio":-})", "malformed JSON at ratio: invalid number"},
+    };
+    for (const auto& [text, prefix] : cases) {
+        SCOPED_TRACE(text);
+        Snapshot s;
+        const json::Result result = json::Read(text, s);
+        EXPECT_EQ(result.Message().substr(0, prefix.size()), prefix) << result.Message();
+    }
+    std::string deep = R"({"Squads":[{"Name":"a"},{"Level":1}],"meta":{"list":)";
+    for (int i = 0; i < 300; ++i) deep += "[";
+    Snapshot s;
+    const std::string message = json::Read(deep, s).Message();
+    std::string path = "meta.list";
+    for (int i = 0; i < json::detail::ReadContext::k_maxDepth - 2; ++i) path += "[0]";  // two objects, "list" and 253 arrays fill every level
+    EXPECT_EQ(message, path + ": nested too deeply");
+}
+
+// Past the size at which a map keeps an index, a repeated key still takes the place of its
+// first appearance and the value of its last.
+TEST(Record, RepeatedKeysOfALargeMapKeepTheFirstPlace) {
+    std::string text = "{";
+    std::vector<int> order;
+    for (int i = 0; i < 60; ++i) {
+        const int key = (i * 4096) % (40 * 4096);  // keys 0, 4096, ... repeated after 40
+        if (i < 40) order.push_back(key);
+        text += (i > 0 ? ",\"" : "\"") + std::to_string(key) + "\":\"v" + std::to_string(i) + "\"";
+    }
+    text += "}";
+    json::OrderedMap<int, std::string> map{{-1, "gone"}};
+    ASSERT_TRUE(json::Read(text, map));
+    std::vector<int> keys;
+    for (const auto& [key, value] : map) keys.push_back(key);
+    EXPECT_EQ(keys, order);
+    EXPECT_EQ(map.FindValue(-1), nullptr);
+    EXPECT_EQ(*map.FindValue(0), "v40");
+    EXPECT_EQ(*map.FindValue(19 * 4096), "v59");
+    EXPECT_EQ(*map.FindValue(20 * 4096), "v20");
+    EXPECT_EQ(*map.FindValue(39 * 4096), "v39");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <simdjson.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -22,8 +24,6 @@ std::string Quoted(std::string_view text) {
     if (text.size() > k_quotedTextLimit) return {};
     return " '" + std::string(text) + "'";
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool Malformed(ReadContext& context, simdjson::error_code error) {
     return context.Malformed(simdjson::error_message(error));
@@ -43,6 +43,73 @@ private:
     ReadContext& m_context;
     bool m_entered;
 };
+
+// Whether the text holds a backslash. Reads the text in whole 8-byte words, up to 7 bytes
+// past its end: only for text inside the padded copy of the document, whose padding covers that.
+bool HasBackslash(const char* text, std::size_t size) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return std::memchr(text, '\\', size) != nullptr;
+    } else {
+        constexpr std::uint64_t k_ones = 0x0101010101010101;
+        constexpr std::uint64_t k_highs = 0x8080808080808080;
+        constexpr std::uint64_t k_backslashes = k_ones * static_cast<unsigned char>('\\');
+        // Flags the bytes of a word that are backslashes; a flag may be false only above a
+        // true one, so cutting off the bytes past the end keeps the answer exact.
+        const auto backslashes = [](const char* at) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, sizeof word);
+            const std::uint64_t x = word ^ k_backslashes;
+            return (x - k_ones) & ~x & k_highs;
+        };
+        std::size_t offset = 0;
+        for (; offset + 8 <= size; offset += 8) {
+            if (backslashes(text + offset) != 0) return true;
+        }
+        const std::size_t rest = size - offset;
+        return rest != 0 && (backslashes(text + offset) & ((std::uint64_t{1} << (8 * rest)) - 1)) != 0;
+    }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view TrimBlanks(std::string_view token) {
+    while (!token.empty() && IsBlank(token.back())) token.remove_suffix(1);
+    return token;
+}
+
+// The text of a string token without escapes, straight from the document; false when the
+// token is not a string or holds an escape (which only the parser can undo). A token runs up
+// to the next one: the parse checked that a string's closing quote ends it but for blanks,
+// and without a backslash no quote comes before that one.
+bool RawString(std::string_view token, std::string_view& out) {
+    if (token.empty() || token.front() != '"') return false;
+    token = TrimBlanks(token);
+    if (token.size() < 2 || token.back() != '"') return false;
+    const std::string_view text = token.substr(1, token.size() - 2);
+    if (HasBackslash(text.data(), text.size())) return false;
+    out = text;
+    return true;
+}
+
+// The key of an object member, where it stands in the document (the member's value token
+// follows it after blanks, a colon and blanks); false when it holds an escape.
+bool RawKey(const char* start, const char* valueToken, std::string_view& out) {
+    const char* end = valueToken;
+    while (end > start && IsBlank(end[-1])) --end;
+    if (end == start || end[-1] != ':') return false;
+    --end;
+    while (end > start && IsBlank(end[-1])) --end;
+    if (end == start || end[-1] != '"') return false;
+    --end;
+    const auto size = static_cast<std::size_t>(end - start);
+    if (HasBackslash(start, size)) return false;
+    out = std::string_view(start, size);
+    return true;
+}
+
+bool StartsNumber(std::string_view token) {
+    return !token.empty() && (token.front() == '-' || (token.front() >= '0' && token.front() <= '9'));
+}
 
 // A value of a document being parsed on demand. Scalars are checked as they are taken, and
 // skipped values are walked and checked too, so that malformed text is always an error and
@@ -81,14 +148,14 @@ public:
     }
 
     bool NumberText(std::string_view& out, ReadContext& context) override {
-        std::string_view token = m_value.raw_json_token();
-        while (!token.empty() && IsBlank(token.back())) token.remove_suffix(1);
+        const std::string_view token = TrimBlanks(m_value.raw_json_token());
         if (!IsJsonNumber(token)) return context.Malformed("invalid number");
         out = token;
         return true;
     }
 
     bool String(std::string_view& out, ReadContext& context) override {
+        if (TakeRawString(out)) return true;
         if (const auto error = m_value.get_string().get(out)) return Malformed(context, error);
         return true;
     }
@@ -115,8 +182,11 @@ public:
         for (auto member : object) {
             ondemand::field field;
             if (const auto error = std::move(member).get(field)) return Malformed(context, error);
+            // Most keys have no escape: their text is used where it stands.
             std::string_view key;
-            if (const auto error = field.unescaped_key().get(key)) return Malformed(context, error);
+            if (!RawKey(field.key().raw(), field.value().raw_json_token().data(), key)) {
+                if (const auto error = field.unescaped_key().get(key)) return Malformed(context, error);
+            }
             OnDemandSource child(field.value());
             if (!visit(key, child)) return false;
         }
@@ -140,7 +210,68 @@ public:
         return false;
     }
 
+    // Number tokens are converted in one pass that also checks their grammar; everything
+    // else (numbers inside strings, nulls, wrong shapes) takes the general way.
+    bool ReadSigned(std::int64_t& out, std::int64_t min, std::int64_t max, ReadContext& context) override {
+        const std::string_view token = m_value.raw_json_token();
+        if (!StartsNumber(token)) return Source::ReadSigned(out, min, max, context);
+        std::int64_t value = 0;
+        switch (ParseInt64Token(TrimBlanks(token), value)) {
+        case TokenParse::Ok:
+            if (value < min || value > max) return context.Fail("integer out of range");
+            out = value;
+            return true;
+        case TokenParse::OutOfRange: return context.Fail("integer out of range");
+        case TokenParse::NotInteger: return context.Fail("expected an integer");
+        case TokenParse::NotNumber: break;
+        }
+        return context.Malformed("invalid number");
+    }
+
+    bool ReadUnsigned(std::uint64_t& out, std::uint64_t max, ReadContext& context) override {
+        const std::string_view token = m_value.raw_json_token();
+        if (!StartsNumber(token)) return Source::ReadUnsigned(out, max, context);
+        std::uint64_t value = 0;
+        switch (ParseUInt64Token(TrimBlanks(token), value)) {
+        case TokenParse::Ok:
+            if (value > max) return context.Fail("integer out of range");
+            out = value;
+            return true;
+        case TokenParse::OutOfRange: return context.Fail("integer out of range");
+        case TokenParse::NotInteger: return context.Fail("expected an integer");
+        case TokenParse::NotNumber: break;
+        }
+        return context.Malformed("invalid number");
+    }
+
+    bool ReadFloat(float& out, ReadContext& context) override {
+        const std::string_view token = m_value.raw_json_token();
+        if (!StartsNumber(token)) return Source::ReadFloat(out, context);
+        switch (ParseFloatToken(TrimBlanks(token), out)) {
+        case TokenParse::Ok: return true;
+        case TokenParse::NotNumber: break;
+        default: return context.Fail("expected a number");
+        }
+        return context.Malformed("invalid number");
+    }
+
+    bool ReadString(std::string& out, ReadContext& context) override {
+        std::string_view text;
+        if (!TakeRawString(text)) return Source::ReadString(out, context);
+        out.assign(text);
+        return true;
+    }
+
 private:
+    // A string without escapes, consumed as get_string() consumes it (a string left
+    // unconsumed would be skipped differently: followed by a colon, as a key) but without
+    // copying it out.
+    bool TakeRawString(std::string_view& out) {
+        if (!RawString(m_value.raw_json_token(), out)) return false;
+        ondemand::raw_json_string raw;
+        return !m_value.get_raw_json_string().get(raw);
+    }
+
     ondemand::value m_value;
 };
 
@@ -249,43 +380,58 @@ bool UnsignedInRange(std::string_view text, std::uint64_t& out, std::uint64_t ma
 // so that a huge object with many keys cannot make the duplicate check quadratic.
 constexpr std::size_t k_treeIndexThreshold = 16;
 
+// The error of a read that failed; a failure that recorded nothing (or only an empty
+// message at the root) reads as "unreadable value".
+Result FailedRead(ReadContext& context) {
+    std::string error = context.TakeError();
+    if (error.empty()) error = "unreadable value";
+    return Result::Error(std::move(error));
+}
+
 }  // namespace
 
-bool ReadContext::Enter() {
-    if (m_depth >= k_maxDepth) return SetError(Path() + (m_path.empty() ? "" : ": ") + "nested too deeply");
-    ++m_depth;
-    return true;
-}
-
-std::string ReadContext::Path() const {
-    std::string path;
-    for (const Segment& segment : m_path) {
-        if (segment.isIndex) {
-            path += '[';
-            path += std::to_string(segment.index);
-            path += ']';
-        } else {
-            if (!path.empty()) path += '.';
-            path += segment.key;
-        }
+bool ReadContext::Record(ErrorKind kind, std::string_view message) {
+    if (!m_failed) {
+        m_failed = true;
+        m_kind = kind;
+        m_message.assign(message);
     }
-    return path;
-}
-
-bool ReadContext::SetError(std::string message) {
-    if (m_error.empty()) m_error = std::move(message);
     return false;
 }
 
-bool ReadContext::Fail(std::string_view message) {
-    const std::string path = Path();
-    return SetError(path.empty() ? std::string(message) : path + ": " + std::string(message));
+std::string ReadContext::TakeError() {
+    if (!m_failed) return {};
+    std::string path;
+    for (auto segment = m_path.rbegin(); segment != m_path.rend(); ++segment) {
+        if (segment->isIndex) {
+            path += '[';
+            path += std::to_string(segment->index);
+            path += ']';
+        } else {
+            if (!path.empty()) path += '.';
+            path += segment->key;
+        }
+    }
+    switch (m_kind) {
+    case ErrorKind::Shape: return path.empty() ? std::move(m_message) : path + ": " + m_message;
+    case ErrorKind::Malformed:
+        return "malformed JSON" + (path.empty() ? std::string() : " at " + path) + ": " + m_message;
+    case ErrorKind::Depth: break;
+    }
+    return path + (m_path.empty() ? "" : ": ") + m_message;
 }
 
-bool ReadContext::Malformed(std::string_view detail) {
-    const std::string path = Path();
-    return SetError("malformed JSON" + (path.empty() ? std::string() : " at " + path) + ": " + std::string(detail));
+bool Source::ReadSigned(std::int64_t& out, std::int64_t min, std::int64_t max, ReadContext& context) {
+    return detail::ReadSigned(*this, out, min, max, context);
 }
+
+bool Source::ReadUnsigned(std::uint64_t& out, std::uint64_t max, ReadContext& context) {
+    return detail::ReadUnsigned(*this, out, max, context);
+}
+
+bool Source::ReadFloat(float& out, ReadContext& context) { return detail::ReadFloat(*this, out, context); }
+
+bool Source::ReadString(std::string& out, ReadContext& context) { return detail::ReadString(*this, out, context); }
 
 Result ReadText(std::string_view text, RootReader read) {
     // The text goes inside brackets so that every root, a scalar included, is an array
@@ -320,10 +466,7 @@ Result ReadText(std::string_view text, RootReader read) {
             return Result::Error(context.TakeError());
         }
         OnDemandSource source(value);
-        if (!read(source, context)) {
-            if (!context.Failed()) context.Fail("unreadable value");
-            return Result::Error(context.TakeError());
-        }
+        if (!read(source, context)) return FailedRead(context);
     }
     if (count == 0) {
         context.Malformed("no value");
@@ -341,10 +484,7 @@ Result ReadText(std::string_view text, RootReader read) {
 Result ReadValue(const Value& value, RootReader read) {
     ReadContext context;
     ValueSource source(value);
-    if (!read(source, context)) {
-        if (!context.Failed()) context.Fail("unreadable value");
-        return Result::Error(context.TakeError());
-    }
+    if (!read(source, context)) return FailedRead(context);
     return Result::Ok();
 }
 
@@ -379,9 +519,11 @@ bool ReadTree(Source& source, Value& out, ReadContext& context) {
         std::vector<Value> items;
         const bool ok = source.Elements(
             [&](Source& element) {
-                PathScope scope(context, items.size());
                 Value item;
-                if (!ReadTree(element, item, context)) return false;
+                if (!ReadTree(element, item, context)) {
+                    context.AddIndex(items.size());
+                    return false;
+                }
                 items.push_back(std::move(item));
                 return true;
             },
@@ -398,9 +540,11 @@ bool ReadTree(Source& source, Value& out, ReadContext& context) {
         std::unordered_map<std::string_view, std::size_t> index;
         const bool ok = source.Members(
             [&](std::string_view key, Source& value) {
-                PathScope scope(context, key);
                 Value item;
-                if (!ReadTree(value, item, context)) return false;
+                if (!ReadTree(value, item, context)) {
+                    context.AddKey(key);
+                    return false;
+                }
                 std::size_t position = keys.size();
                 if (!index.empty()) {
                     const auto found = index.find(key);
@@ -563,16 +707,18 @@ bool ParseEnumKey(std::string_view key, std::int64_t& out, std::int64_t min, std
     return context.Fail("unknown element name" + Quoted(key));
 }
 
-std::size_t FindMemberName(const std::string_view* names, std::size_t count, std::string_view key,
-                           std::size_t expected) {
-    if (expected < count && names[expected] == key) return expected;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (names[i] == key) return i;
+std::size_t FindMemberNameElsewhere(const MemberNameTable& table, std::string_view key, std::size_t expected) {
+    // A member left out of the text: the key names one further on.
+    for (std::size_t i = expected + 1; i < table.count; ++i) {
+        if (SameText(table.names[i], key)) return table.firstOfName[i];
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (EqualsIgnoreCase(names[i], key)) return i;
+    for (std::size_t i = 0; i < expected && i < table.count; ++i) {
+        if (SameText(table.names[i], key)) return table.firstOfName[i];
     }
-    return count;
+    for (std::size_t i = 0; i < table.count; ++i) {
+        if (EqualsIgnoreCase(table.names[i], key)) return i;
+    }
+    return table.count;
 }
 
 SourceKind ExpectContainer(Source& source, SourceKind expected, ReadContext& context) {

@@ -3,7 +3,9 @@
 #include "json/Result.h"
 #include "json/detail/Source.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,11 +47,50 @@ bool ParseUnsignedKey(std::string_view key, std::uint64_t& out, std::uint64_t ma
 bool ParseEnumKey(std::string_view key, std::int64_t& out, std::int64_t min, std::int64_t max,
                   EnumNameLookup byName, ReadContext& context);
 
-// The member a key names: the one with exactly that name, else the first whose name matches
-// ignoring ASCII case; `count` when none does. Members mostly arrive in declared order, so
-// the name at `expected` is tried first.
-std::size_t FindMemberName(const std::string_view* names, std::size_t count, std::string_view key,
-                           std::size_t expected);
+// Equality of two texts, for the short ones that member names are, without a call: each is
+// read in (overlapping) words from both ends.
+inline bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (size != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (size > 16) return std::memcmp(x, y, size) == 0;
+    if (size >= 8) {
+        std::uint64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&x1, x + size - 8, 8);
+        std::memcpy(&y1, y + size - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (size >= 4) {
+        std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::memcpy(&x0, x, 4);
+        std::memcpy(&y0, y, 4);
+        std::memcpy(&x1, x + size - 4, 4);
+        std::memcpy(&y1, y + size - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    return size == 0 || (x[0] == y[0] && x[size / 2] == y[size / 2] && x[size - 1] == y[size - 1]);
+}
+
+// The member names of a record, with for each the first member of exactly that name (a
+// declaration may repeat one; the first wins).
+struct MemberNameTable {
+    const std::string_view* names;
+    const std::size_t* firstOfName;
+    std::size_t count;
+};
+
+// The member a key names: the one at `expected` when it has exactly that name (members
+// mostly arrive in declared order, and a repeated name then names the member after the one
+// just read), else the first with exactly that name, else the first whose name matches
+// ignoring ASCII case; `count` when none does.
+std::size_t FindMemberNameElsewhere(const MemberNameTable& table, std::string_view key, std::size_t expected);
+inline std::size_t FindMemberName(const MemberNameTable& table, std::string_view key, std::size_t expected) {
+    if (expected < table.count && SameText(table.names[expected], key)) return expected;
+    return FindMemberNameElsewhere(table, key, expected);
+}
 
 // For a container or record: consumes a null and answers Null, answers `expected` when the
 // value is of that kind, else records "expected <what>" and answers Invalid.

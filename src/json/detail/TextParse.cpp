@@ -82,7 +82,135 @@ bool ParseFloating(std::string_view text, F& out, bool allowWords) {
     return true;
 }
 
+// One pass over a number token: the grammar, and its digits as one integer.
+struct NumberScan {
+    bool valid = false;
+    bool integral = true;  // neither fraction nor exponent
+    bool negative = false;
+    bool overflow = false;       // the digits do not fit in `mantissa`
+    int digits = 0;              // taken into `mantissa`, leading zeros included
+    std::uint64_t mantissa = 0;  // the digits of the integer and fraction parts
+    std::int64_t fractionDigits = 0;
+    std::int64_t exponent = 0;  // saturated far beyond any float range
+};
+
+// Any 19 digits fit in 64 bits; past them every digit is checked for overflow.
+constexpr int k_uncheckedDigits = 19;
+
+void AddDigit(NumberScan& scan, char c) {
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (scan.digits < k_uncheckedDigits) {
+        scan.mantissa = scan.mantissa * 10 + digit;
+        ++scan.digits;
+    } else if (!scan.overflow) {
+        scan.overflow = __builtin_mul_overflow(scan.mantissa, std::uint64_t{10}, &scan.mantissa) ||
+                        __builtin_add_overflow(scan.mantissa, digit, &scan.mantissa);
+    }
+}
+
+NumberScan ScanNumber(std::string_view text) {
+    NumberScan scan;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (p < end && *p == '-') {
+        scan.negative = true;
+        ++p;
+    }
+    if (p >= end) return scan;
+    if (*p == '0') {
+        ++p;
+    } else if (IsDigit(*p)) {
+        while (p < end && IsDigit(*p)) AddDigit(scan, *p++);
+    } else {
+        return scan;
+    }
+    if (p == end) {
+        scan.valid = true;
+        return scan;
+    }
+    if (*p == '.') {
+        scan.integral = false;
+        ++p;
+        if (p >= end || !IsDigit(*p)) return scan;
+        while (p < end && IsDigit(*p)) {
+            ++scan.fractionDigits;
+            AddDigit(scan, *p++);
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        scan.integral = false;
+        ++p;
+        bool negativeExponent = false;
+        if (p < end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        if (p >= end || !IsDigit(*p)) return scan;
+        while (p < end && IsDigit(*p)) {
+            scan.exponent = std::min<std::int64_t>(scan.exponent * 10 + (*p++ - '0'), 1'000'000'000);
+        }
+        if (negativeExponent) scan.exponent = -scan.exponent;
+    }
+    scan.valid = p == end;
+    return scan;
+}
+
+// Most integers of a document are a few plain digits: those need none of the checks.
+constexpr std::size_t k_shortIntegerDigits = 18;  // below 10^18: fits every 64-bit type
+
+bool ShortNonNegative(std::string_view text, std::uint64_t& out) {
+    if (text.empty() || text.size() > k_shortIntegerDigits || (text[0] == '0' && text.size() > 1)) return false;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (!IsDigit(c)) return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    out = value;
+    return true;
+}
+
 }  // namespace
+
+TokenParse ParseInt64Token(std::string_view text, std::int64_t& out) {
+    std::uint64_t shortValue = 0;
+    if (ShortNonNegative(text, shortValue)) {
+        out = static_cast<std::int64_t>(shortValue);
+        return TokenParse::Ok;
+    }
+    const NumberScan scan = ScanNumber(text);
+    if (!scan.valid) return TokenParse::NotNumber;
+    if (!scan.integral) return TokenParse::NotInteger;
+    constexpr auto k_maxPositive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t magnitude = scan.mantissa;
+    if (scan.overflow || magnitude > k_maxPositive + (scan.negative ? 1 : 0)) return TokenParse::OutOfRange;
+    out = scan.negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return TokenParse::Ok;
+}
+
+TokenParse ParseUInt64Token(std::string_view text, std::uint64_t& out) {
+    if (ShortNonNegative(text, out)) return TokenParse::Ok;
+    const NumberScan scan = ScanNumber(text);
+    if (!scan.valid) return TokenParse::NotNumber;
+    if (!scan.integral) return TokenParse::NotInteger;
+    if (scan.overflow || (scan.negative && scan.mantissa != 0)) return TokenParse::OutOfRange;  // "-0" is zero
+    out = scan.mantissa;
+    return TokenParse::Ok;
+}
+
+TokenParse ParseFloatToken(std::string_view text, float& out) {
+    const NumberScan scan = ScanNumber(text);
+    if (!scan.valid) return TokenParse::NotNumber;
+    // Both the digits and the power of ten exact in a float: one correctly rounded
+    // multiplication or division gives the correctly rounded value, as from_chars does.
+    constexpr std::uint64_t k_exactMantissa = std::uint64_t{1} << 24;
+    constexpr float k_powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    constexpr std::int64_t k_maxExactPower = 10;
+    const std::int64_t power = scan.exponent - scan.fractionDigits;
+    if (!scan.overflow && scan.mantissa <= k_exactMantissa && power >= -k_maxExactPower && power <= k_maxExactPower) {
+        const auto mantissa = static_cast<float>(scan.mantissa);
+        const float value = power < 0 ? mantissa / k_powersOfTen[-power] : mantissa * k_powersOfTen[power];
+        out = scan.negative ? -value : value;
+        return TokenParse::Ok;
+    }
+    return ParseFloat(text, out, false) ? TokenParse::Ok : TokenParse::NotNumber;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

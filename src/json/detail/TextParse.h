@@ -24,4 +24,12 @@ IntegerParse ParseUInt64(std::string_view text, std::uint64_t& out);
 bool ParseFloat(std::string_view text, float& out, bool allowWords);
 bool ParseDouble(std::string_view text, double& out, bool allowWords);
 
+// The same conversions for the text of a number token, checking the JSON number grammar in
+// the same pass: NotNumber where IsJsonNumber fails, else what ParseInt64 / ParseUInt64 /
+// ParseFloat answer for that text.
+enum class TokenParse { Ok, NotInteger, OutOfRange, NotNumber };
+TokenParse ParseInt64Token(std::string_view text, std::int64_t& out);
+TokenParse ParseUInt64Token(std::string_view text, std::uint64_t& out);
+TokenParse ParseFloatToken(std::string_view text, float& out);
+
 }  // namespace json::detail
