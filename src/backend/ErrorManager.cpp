@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "logging/Logger.h"
+#include "shell/ManageScenes.h"
 
 namespace backend {
 
@@ -23,7 +24,7 @@ void ErrorManager::GoToSplash() {
     if (m_splashLoad.IsValid() && !m_splashLoad.IsDone()) {
         return;
     }
-    m_splashLoad = GetEngine().Scenes().LoadSceneAsync(k_splashScene, engine::LoadSceneMode::Single);
+    m_splashLoad = shell::ManageScenes::LoadSceneSingle(k_splashScene);
 }
 
 void ErrorManager::DeclareAssetFields(shell::AssetFields& fields) {

@@ -5,9 +5,11 @@
 
 #include "backend/Constants.h"
 #include "backend/DownloadedImage.h"
+#include "backend/GuardedCall.h"
 #include "engine/Engine.h"
 #include "engine/Texture.h"
 #include "logging/Logger.h"
+#include "shell/ManageScenes.h"
 
 namespace backend {
 namespace {
@@ -20,20 +22,9 @@ constexpr const char* k_noRenewal = "No token renewal available.";
 
 logging::Logger& Log() { return logging::Logger::Instance(); }
 
-// A caller's completion that throws must not stop the frame loop, nor the
-// failure behaviour that follows it.
 template <class Callable, class... Args>
 void CallGuarded(const char* what, const Callable& callable, Args&&... args) {
-    if (!callable) {
-        return;
-    }
-    try {
-        callable(std::forward<Args>(args)...);
-    } catch (const std::exception& exception) {
-        Log().Exception(std::string("WebRequestHelper: ") + what + " threw: " + exception.what());
-    } catch (...) {
-        Log().Exception(std::string("WebRequestHelper: ") + what + " threw");
-    }
+    backend::CallGuarded("WebRequestHelper", what, callable, std::forward<Args>(args)...);
 }
 
 const char* MethodText(platform::HttpMethod method) { return method == platform::HttpMethod::Post ? "POST" : "GET"; }
@@ -243,7 +234,18 @@ void WebRequestHelper::GetNewRefreshToken(RenewalCompletion completion) {
 }
 
 engine::Routine WebRequestHelper::HardReset() {
-    co_await GetEngine().Scenes().LoadSceneAsync(k_errorScene, engine::LoadSceneMode::Single);
+    // Through the switcher's single load, so a scene switch under way or queued
+    // does not carry on over the "Error" scene.
+    co_await shell::ManageScenes::LoadSceneSingle(k_errorScene);
+}
+
+void WebRequestHelper::RestartApp() {
+    WebRequestHelper* helper = Instance();
+    if (helper == nullptr) {
+        Log().Error("WebRequestHelper: no helper to restart the game");
+        return;
+    }
+    helper->ResetQueueAndRestart();
 }
 
 void WebRequestHelper::ResetQueueAndRestart() {

@@ -103,8 +103,13 @@ public:
     static void GetNewRefreshToken(RenewalCompletion completion);
 
     // Loads the "Error" scene alone, replacing every loaded scene; ends when the
-    // load is done. Directly, not through the scene switcher.
+    // load is done. Through the switcher's single load (not a ChangeScene), which
+    // drops any scene switch under way.
     engine::Routine HardReset();
+    // What RESTART_APP does after a failed request, for a caller whose request
+    // succeeded but whose answer cannot be used: empties the command queue and
+    // loads the "Error" scene. Logged and ignored without a helper.
+    static void RestartApp();
 
     void SetTokenRenewal(TokenRenewal renewal) { m_tokenRenewal = std::move(renewal); }
     void SetQueueReset(std::function<void()> reset) { m_queueReset = std::move(reset); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/LootRecords.h"
+#include "data/ProtopopupItem.h"
 #include "json/Json.h"
 
 #include <cstdint>
@@ -311,75 +312,6 @@ struct ShopOffer {
     }
 
     bool operator==(const ShopOffer&) const = default;
-};
-
-// A remote-configured popup (also a mail of the mailbox).
-struct ProtopopupItem {
-    int popupType = 0;
-    std::string type;
-    std::optional<LootBox> loot;
-    std::string email;
-    std::optional<std::vector<std::string>> versions; // absent for a popup shown to every version
-    std::string id;
-    std::string dateStart;
-    std::string dateEnd;
-    int order = 0;
-    std::string popup;
-    std::string offerIcon;
-    std::string message;
-    std::string subject;
-    std::string bodyTextSize;
-    std::string bodyImageURL;
-    std::string headerURL;
-    float headerScale = 1.0f;
-    float headerPosY = 0.0f;
-    std::string headerText;
-    std::string subtittleText;
-    std::string headerMonster;
-    std::string bodyMonster;
-    std::string showMonsterStats;
-    float monsterScale = 1.0f;
-    std::string offerImageURL;
-    std::string shopItemID;
-    std::string openShopTab;
-    std::string openQuest;
-    std::string waitImages;
-
-    static constexpr auto JsonMembers() {
-        return std::tuple{
-            json::Member("popupType", &ProtopopupItem::popupType),
-            json::Member("type", &ProtopopupItem::type),
-            json::Member("loot", &ProtopopupItem::loot),
-            json::Member("email", &ProtopopupItem::email),
-            json::Member("versions", &ProtopopupItem::versions),
-            json::Member("id", &ProtopopupItem::id),
-            json::Member("dateStart", &ProtopopupItem::dateStart),
-            json::Member("dateEnd", &ProtopopupItem::dateEnd),
-            json::Member("order", &ProtopopupItem::order),
-            json::Member("popup", &ProtopopupItem::popup),
-            json::Member("offerIcon", &ProtopopupItem::offerIcon),
-            json::Member("message", &ProtopopupItem::message),
-            json::Member("subject", &ProtopopupItem::subject),
-            json::Member("bodyTextSize", &ProtopopupItem::bodyTextSize),
-            json::Member("bodyImageURL", &ProtopopupItem::bodyImageURL),
-            json::Member("headerURL", &ProtopopupItem::headerURL),
-            json::Member("headerScale", &ProtopopupItem::headerScale),
-            json::Member("headerPosY", &ProtopopupItem::headerPosY),
-            json::Member("headerText", &ProtopopupItem::headerText),
-            json::Member("subtittleText", &ProtopopupItem::subtittleText),
-            json::Member("headerMonster", &ProtopopupItem::headerMonster),
-            json::Member("bodyMonster", &ProtopopupItem::bodyMonster),
-            json::Member("showMonsterStats", &ProtopopupItem::showMonsterStats),
-            json::Member("monsterScale", &ProtopopupItem::monsterScale),
-            json::Member("offerImageURL", &ProtopopupItem::offerImageURL),
-            json::Member("shopItemID", &ProtopopupItem::shopItemID),
-            json::Member("openShopTab", &ProtopopupItem::openShopTab),
-            json::Member("openQuest", &ProtopopupItem::openQuest),
-            json::Member("waitImages", &ProtopopupItem::waitImages),
-        };
-    }
-
-    bool operator==(const ProtopopupItem&) const = default;
 };
 
 } // namespace data

@@ -14,13 +14,6 @@ namespace {
 using platform::HttpRequest;
 using platform::HttpResponse;
 
-std::string FixtureText(const std::string& relative) {
-    std::ifstream file(std::string(KARVO_FIXTURES_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class DevBackendTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {

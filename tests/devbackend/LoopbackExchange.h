@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "platform/CurlHttpClient.h"
 
@@ -18,6 +21,14 @@ inline platform::HttpResponse Exchange(platform::CurlHttpClient& client, platfor
         client.Poll();
     }
     return answer.value_or(platform::HttpResponse::FromFailure(platform::HttpError::Other, "never completed"));
+}
+
+// A file of tests/fixtures as bytes; empty when it cannot be read.
+inline std::string FixtureText(const std::string& relative) {
+    std::ifstream file(std::string(KARVO_FIXTURES_DIR) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 }  // namespace devbackend

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/PropsData.h"
 #include "json/Json.h"
+#include "logging/Logger.h"
 
 namespace devbackend {
 namespace {
@@ -55,13 +57,74 @@ DevBackend::DevBackend(DevBackendOptions options)
       m_server([this](ServerRequest& request) { return Dispatch(request); },
                [this](ServerRequest& request, WebSocketUpgrade& upgrade) { return Upgrade(request, upgrade); }) {
     AddFixtureRoutes();
+    m_login.Register(m_routes);
+    m_commands.Register(m_routes);
+    m_serviceRoutes.Register(m_routes);
+    // Without its fixtures "FillDefaultProfile" refuses (503); the rest still serves.
+    if (const std::string error = m_profileHandlers.Load(m_options.fixturesFolder); !error.empty()) {
+        logging::Logger::Instance().Warning("devbackend: " + error);
+    }
+    m_profileHandlers.Register(m_commands);
+    // Without the shop tables every "notify-payment" is answered KO; nothing is granted.
+    if (const std::string error = m_payments.Load(m_options.fixturesFolder); !error.empty()) {
+        logging::Logger::Instance().Warning("devbackend: " + error);
+    }
+    m_payments.Register(m_commands);
+    m_sockets.SetTokenCheck(
+        [this](const std::string& email, const std::string& token) { return m_accounts.ValidTokenFor(email, token); });
+    // A link answer that points at another account carries that account's stored profile.
+    m_login.SetProfileText([this](const std::string& userId) {
+        const std::optional<data::ProfileData> profile = m_profiles.Get(userId);
+        return profile ? json::Write(*profile) : std::string("{}");
+    });
+    if (!m_options.stateFile.empty()) {
+        m_stateFile = std::make_unique<StateFile>(m_options.stateFile, m_accounts, m_profiles);
+    }
 }
 
-DevBackend::~DevBackend() { Stop(); }
+DevBackend::~DevBackend() {
+    Stop();
+    m_accounts.SetChangeListener(nullptr);
+    m_profiles.SetChangeListener(nullptr);
+}
 
-std::string DevBackend::Start() { return m_server.Start(m_options.port); }
+std::string DevBackend::Start() {
+    if (m_stateFile && !m_stateLoaded) {
+        m_stateLoaded = true;
+        m_stateFile->Load();
+        // Only now: a save before the load would have overwritten the stored state.
+        m_accounts.SetChangeListener([this] { m_stateFile->Save(); });
+        m_profiles.SetChangeListener([this] { m_stateFile->Save(); });
+    }
+    return m_server.Start(m_options.port);
+}
 
 void DevBackend::Stop() { m_server.Stop(); }
+
+void DevBackend::SeedAccount(const std::string& userId, const std::string& token, data::ProfileData profile) {
+    m_accounts.SeedAccount(userId, token);
+    m_profiles.Put(userId, std::move(profile));
+}
+
+std::optional<std::string> DevBackend::UserOfToken(const std::string& token) const {
+    std::optional<Account> account = m_accounts.FindByToken(token);
+    return account ? std::optional<std::string>(std::move(account->userId)) : std::nullopt;
+}
+
+std::shared_ptr<const data::GameTables> DevBackend::RuleTables() const {
+    data::PropsData& props = data::PropsData::Instance();
+    if (!props.propsInitialized()) {
+        if (std::optional<std::string> tables = ReadFixture(TablesFolder() / k_tablesFile)) {
+            (void)props.LoadProps(*tables);
+        }
+    }
+    return props.Tables();
+}
+
+void DevBackend::SetPropsVersion(std::optional<std::string> version) {
+    std::lock_guard lock(m_propsVersionMutex);
+    m_propsVersion = std::move(version);
+}
 
 std::string DevBackend::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 
@@ -127,10 +190,19 @@ void DevBackend::AddFixtureRoutes() {
     });
 
     m_routes.Add("POST", "/props-version", [this](const ServerRequest&) {
-        std::optional<std::string> tables = ReadFixture(TablesFolder() / k_tablesFile);
+        std::optional<std::string> overridden;
+        {
+            std::lock_guard lock(m_propsVersionMutex);
+            overridden = m_propsVersion;
+        }
         TablesVersion version;
-        if (!tables || !json::Read(*tables, version)) {
-            return ServerResponse::Error(500, "game tables missing from the fixtures");
+        if (overridden) {
+            version.Version = std::move(*overridden);
+        } else {
+            std::optional<std::string> tables = ReadFixture(TablesFolder() / k_tablesFile);
+            if (!tables || !json::Read(*tables, version)) {
+                return ServerResponse::Error(500, "game tables missing from the fixtures");
+            }
         }
         json::Writer writer;
         writer.BeginObject();

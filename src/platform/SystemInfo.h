@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The device's system language, by the English names the analytics records carry.
+enum class SystemLanguage : std::int32_t {
+    Afrikaans,
+    Arabic,
+    Basque,
+    Belarusian,
+    Bulgarian,
+    Catalan,
+    Chinese,
+    Czech,
+    Danish,
+    Dutch,
+    English,
+    Estonian,
+    Faroese,
+    Finnish,
+    French,
+    German,
+    Greek,
+    Hebrew,
+    Hungarian,
+    Icelandic,
+    Indonesian,
+    Italian,
+    Japanese,
+    Korean,
+    Latvian,
+    Lithuanian,
+    Norwegian,
+    Polish,
+    Portuguese,
+    Romanian,
+    Russian,
+    SerboCroatian,
+    Slovak,
+    Slovenian,
+    Spanish,
+    Swedish,
+    Thai,
+    Turkish,
+    Ukrainian,
+    Vietnamese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Unknown,
+};
+
+// How the device reaches the internet right now.
+enum class NetworkReachability : std::int32_t {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork,
+};
+
+// "German", "ChineseSimplified", ... "Unknown".
+std::string_view SystemLanguageName(SystemLanguage language);
+std::string_view NetworkReachabilityName(NetworkReachability reachability);
+// A language tag or POSIX locale ("de", "pt_BR.UTF-8", "zh-Hant-TW", "sr@latin") to the
+// language; Chinese splits into Simplified (CN, SG, Hans) and Traditional (TW, HK, MO,
+// Hant). "C", "POSIX", empty and unknown codes give Unknown.
+SystemLanguage SystemLanguageFromLocale(std::string_view locale);
+
+// What the device says about itself. Every answer is read at the moment of the call:
+// the screen can rotate and the network can change between two calls.
+class SystemInfo {
+public:
+    virtual ~SystemInfo() = default;
+
+    // Stable for this device and application; never a raw hardware serial.
+    virtual std::string DeviceUniqueIdentifier() const = 0;
+    virtual std::string DeviceName() const = 0;
+    virtual std::string DeviceModel() const = 0;
+    virtual std::string OperatingSystem() const = 0;
+    virtual SystemLanguage Language() const = 0;
+    // Pixels.
+    virtual std::int32_t ScreenWidth() const = 0;
+    virtual std::int32_t ScreenHeight() const = 0;
+    virtual NetworkReachability InternetReachability() const = 0;
+    // The package name, such as "com.maker.game".
+    virtual std::string ApplicationIdentifier() const = 0;
+    virtual std::string ApplicationVersion() const = 0;
+};
+
+}  // namespace platform

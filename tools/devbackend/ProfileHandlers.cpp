@@ -1,0 +1,141 @@
+#include "devbackend/ProfileHandlers.h"
+
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "analytics/schema/StringifiedEvent.h"
+#include "data/MissionAssigner.h"
+#include "data/PropsInfo.h"
+#include "data/RandomSource.h"
+#include "json/Json.h"
+
+namespace devbackend {
+namespace {
+
+using Refused = CommandEndpoint::CommandRefused;
+
+constexpr std::uintmax_t k_maxFixtureBytes = 64u << 20;
+constexpr std::uint64_t k_randomSeed = 0x6b6172766f;
+
+class SeededRandom final : public data::RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : m_engine(seed) {}
+    double NextDouble() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine); }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > k_maxFixtureBytes) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
+}
+
+// The backend stands for a remote server: its clock is the machine's, not the client's
+// injected one.
+json::DateTime SystemUtcNow() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return json::DateTime::FromUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+}  // namespace
+
+ProfileHandlers::ProfileHandlers() : m_clock(SystemUtcNow), m_random(std::make_unique<SeededRandom>(k_randomSeed)) {}
+
+ProfileHandlers::~ProfileHandlers() = default;
+
+std::string ProfileHandlers::Load(const std::filesystem::path& fixturesFolder) {
+    const std::optional<std::string> profileText = ReadFile(fixturesFolder / k_defaultProfileFile);
+    if (!profileText) return "the default profile " + std::string(k_defaultProfileFile) + " is missing";
+    data::ProfileData profile;
+    if (auto result = json::Read(*profileText, profile); !result) return "the default profile: " + result.Message();
+
+    const std::optional<std::string> tablesText = ReadFile(fixturesFolder / k_tablesFile);
+    if (!tablesText) return "the game tables " + std::string(k_tablesFile) + " are missing";
+    data::PropsInfo tables;
+    if (auto result = json::Read(*tablesText, tables); !result) return "the game tables: " + result.Message();
+    if (!tables.Missions || !tables.Gameplay) return "the game tables have no Missions or no Gameplay table";
+
+    std::lock_guard lock(m_mutex);
+    m_defaultProfile = std::move(profile);
+    m_tables.Missions.Set(std::move(tables.Missions));
+    m_tables.Gameplay = std::move(*tables.Gameplay);
+    return {};
+}
+
+void ProfileHandlers::Register(CommandEndpoint& commands) {
+    commands.RegisterHandler("FillDefaultProfile",
+                             [this](CommandEndpoint::Context& context) { return FillDefaultProfile(context); });
+    commands.RegisterHandler("GetNewMissions",
+                             [this](CommandEndpoint::Context& context) { return GetNewMissions(context); });
+}
+
+void ProfileHandlers::SetClock(Clock clock) {
+    std::lock_guard lock(m_mutex);
+    m_clock = clock ? std::move(clock) : Clock(SystemUtcNow);
+}
+
+json::DateTime ProfileHandlers::Now() const {
+    std::lock_guard lock(m_mutex);
+    return m_clock();
+}
+
+void ProfileHandlers::SetRandom(std::unique_ptr<data::RandomSource> random) {
+    std::lock_guard lock(m_mutex);
+    m_random = random ? std::move(random) : std::make_unique<SeededRandom>(k_randomSeed);
+}
+
+CommandEndpoint::Outcome ProfileHandlers::FillDefaultProfile(CommandEndpoint::Context& context) {
+    // The argument (the empty text) carries nothing.
+    if (context.profileStored) return {};
+    std::lock_guard lock(m_mutex);
+    if (!m_defaultProfile) throw Refused(503, "FillDefaultProfile: no default profile loaded");
+
+    data::ProfileData profile = *m_defaultProfile;
+    const std::int64_t nowSeconds = m_clock().ToUnixSeconds();
+    // Counters regenerate from the moment the account is made.
+    for (std::optional<data::GameProperty>* counter :
+         {&profile.Energy, &profile.TitanLife, &profile.FreeMetalChests, &profile.FreeDiamondChests}) {
+        if (*counter) (*counter)->ts = nowSeconds;
+    }
+    CommandEndpoint::Outcome outcome = Assign(profile, false);
+    context.profile = std::move(profile);
+    return outcome;
+}
+
+CommandEndpoint::Outcome ProfileHandlers::GetNewMissions(CommandEndpoint::Context& context) {
+    // Strictly a JSON boolean: the reader would also take 1 or "true" for one.
+    json::Value argument;
+    const bool readable = static_cast<bool>(json::Read(context.arguments, argument));
+    if (!readable || !argument.IsBool()) throw Refused(400, "GetNewMissions: the argument must be true or false");
+    if (!context.profileStored) throw Refused(409, "GetNewMissions: the account has no profile yet");
+
+    std::lock_guard lock(m_mutex);
+    data::ProfileData profile = context.profile;
+    CommandEndpoint::Outcome outcome = Assign(profile, argument.AsBool().value_or(false));
+    context.profile = std::move(profile);
+    return outcome;
+}
+
+CommandEndpoint::Outcome ProfileHandlers::Assign(data::ProfileData& profile, bool force) {
+    CommandEndpoint::Outcome outcome;
+    const data::MissionAssigner::Context rules{m_tables, *m_random, m_clock()};
+    try {
+        data::MissionAssigner::assign(profile, force, outcome.es, rules);
+    } catch (const std::exception& error) {
+        throw Refused(500, std::string("mission assignment failed: ") + error.what());
+    }
+    return outcome;
+}
+
+}  // namespace devbackend
