@@ -1,11 +1,16 @@
-// The karvo executable: starts the engine and runs the frame loop.
+// The karvo executable: reads the settings, runs the start-up sequence from the
+// "Splash" scene and then the frame loop.
 //
-//   karvo [--headless] [--frames N | --seconds S]
+//   karvo [--headless] [--frames N | --seconds S] [--settings FILE] [setting flags]
 //
-// Headless runs tick N frames (or S seconds' worth) of a fixed 1/60 s as fast
-// as they go. Without --headless the loop keeps real time at the engine's
-// target frame rate, until the frame or second budget is spent or the process
-// is interrupted.
+// --frames N ticks N frames of a fixed 1/60 s as fast as they go (tests of the
+// loop itself). --seconds S keeps real time at the engine's frame rate for S
+// seconds, so the game's requests have time to be answered; without either
+// the game runs until interrupted or until the player quits. There is no
+// window yet: every run is headless, and --headless only says so.
+//
+// With no gateway setting, a developer build starts the development backend
+// in this process on loopback and plays against it.
 
 #include <atomic>
 #include <charconv>
@@ -14,97 +19,126 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "logging/Logger.h"
+#include "platform/Settings.h"
+#include "shell/GameApp.h"
+
+#if KARVO_DEVTOOLS
+#include "devbackend/DevBackend.h"
+#endif
 
 namespace {
 
 constexpr int k_exitBadArguments = 2;
+constexpr int k_exitNoBackend = 3;
 constexpr float k_fixedFrameTime = 1.f / 60.f;
+constexpr std::string_view k_defaultApplicationVersion = "1.0.0";
+constexpr std::string_view k_defaultApplicationId = "com.karvo.client";
 
 std::atomic<bool> s_interrupted{false};
 
 void OnInterrupt(int) { s_interrupted = true; }
 
 struct Options {
-    bool headless = false;
     std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    // Everything else: the settings' own flags.
+    std::vector<std::string_view> settingArguments;
 };
 
-void PrintUsage(std::FILE* to) { std::fputs("usage: karvo [--headless] [--frames N | --seconds S]\n", to); }
+void PrintUsage(std::FILE* to) {
+    std::fputs(
+        "usage: karvo [--headless] [--frames N | --seconds S] [--settings FILE]\n"
+        "             [--gateway URL] [--data-folder DIR] [--language CODE] [other setting flags]\n",
+        to);
+}
 
 // Nullopt (with a message on stderr) for arguments that do not parse.
 std::optional<Options> ParseArguments(int argc, char** argv, bool& helpAsked) {
     Options options;
-    bool framesGiven = false;
-    bool secondsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             helpAsked = true;
             return options;
         }
-        if (argument == "--headless") {
-            options.headless = true;
-            continue;
-        }
+        if (argument == "--headless") continue;
         if (argument != "--frames" && argument != "--seconds") {
-            std::fprintf(stderr, "karvo: unknown argument '%s'\n", argv[i]);
-            return std::nullopt;
+            options.settingArguments.push_back(argument);
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "karvo: %s needs a value\n", argv[i]);
             return std::nullopt;
         }
         const std::string_view value = argv[++i];
-        if (framesGiven || secondsGiven) {
+        if (options.frames || options.seconds) {
             std::fputs("karvo: give one of --frames and --seconds, once\n", stderr);
             return std::nullopt;
         }
         if (argument == "--frames") {
-            framesGiven = true;
             std::int64_t frames = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
             if (error != std::errc{} || end != value.data() + value.size() || frames < 0) {
-                std::fprintf(stderr, "karvo: --frames needs a whole number of 0 or more, not '%s'\n", std::string(value).c_str());
+                std::fprintf(stderr, "karvo: --frames needs a whole number of 0 or more, not '%s'\n",
+                             std::string(value).c_str());
                 return std::nullopt;
             }
             options.frames = frames;
         } else {
-            secondsGiven = true;
             double seconds = 0.0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-            if (error != std::errc{} || end != value.data() + value.size() || !std::isfinite(seconds) || seconds < 0.0 || seconds > 1e9) {
-                std::fprintf(stderr, "karvo: --seconds needs a number of 0 or more, not '%s'\n", std::string(value).c_str());
+            if (error != std::errc{} || end != value.data() + value.size() || !std::isfinite(seconds) ||
+                seconds < 0.0 || seconds > 1e9) {
+                std::fprintf(stderr, "karvo: --seconds needs a number of 0 or more, not '%s'\n",
+                             std::string(value).c_str());
                 return std::nullopt;
             }
-            options.frames = static_cast<std::int64_t>(std::ceil(seconds / k_fixedFrameTime - 1e-6));
+            options.seconds = seconds;
         }
-    }
-    if (options.headless && !options.frames) {
-        std::fputs("karvo: --headless needs --frames N or --seconds S\n", stderr);
-        return std::nullopt;
     }
     return options;
 }
 
-void RunHeadless(engine::Engine& engine, std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames && !s_interrupted; ++i) {
+// The folder the game keeps its files in when the settings name none.
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return (std::filesystem::path(xdg) / "karvo").string();
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return (std::filesystem::path(home) / ".local" / "share" / "karvo").string();
+    }
+    return "karvo-data";
+}
+
+bool Stopping(const shell::GameApp& app) { return s_interrupted || app.QuitRequested(); }
+
+void RunFixedFrames(engine::Engine& engine, const shell::GameApp& app, std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames && !Stopping(app); ++i) {
         engine.Tick(k_fixedFrameTime);
     }
 }
 
 // The one place besides the engine's default wall clock that reads a real clock.
-void RunRealTime(engine::Engine& engine, std::optional<std::int64_t> frames) {
+void RunRealTime(engine::Engine& engine, const shell::GameApp& app, std::optional<double> seconds) {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    Clock::time_point next = last;
-    for (std::int64_t i = 0; (!frames || i < *frames) && !s_interrupted; ++i) {
+    const Clock::time_point start = Clock::now();
+    const auto budget = seconds ? std::optional(std::chrono::duration<double>(*seconds)) : std::nullopt;
+    Clock::time_point last = start;
+    Clock::time_point next = start;
+    while (!Stopping(app) && (!budget || Clock::now() - start < *budget)) {
         const int rate = engine.Clock().TargetFrameRate();
         if (rate > 0) {
             next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
@@ -117,6 +151,15 @@ void RunRealTime(engine::Engine& engine, std::optional<std::int64_t> frames) {
         engine.Tick(std::chrono::duration<float>(now - last).count());
         last = now;
     }
+}
+
+std::string LoadedScenes(engine::Engine& engine) {
+    std::string names;
+    for (engine::Scene* scene : engine.Scenes().LoadedScenes()) {
+        if (!names.empty()) names += ", ";
+        names += scene->Name();
+    }
+    return names.empty() ? "none" : names;
 }
 
 }  // namespace
@@ -132,15 +175,65 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return k_exitBadArguments;
     }
+    platform::Settings defaults;
+    defaults.applicationVersion = k_defaultApplicationVersion;
+    defaults.applicationId = k_defaultApplicationId;
+    defaults.dataFolder = DefaultDataFolder();
+    platform::SettingsResult read = platform::Settings::FromCommandLine(options->settingArguments, defaults);
+    if (!read.Ok()) {
+        std::fprintf(stderr, "karvo: %s\n", read.error.c_str());
+        PrintUsage(stderr);
+        return k_exitBadArguments;
+    }
+    platform::Settings settings = std::move(read.settings);
+    logging::Logger& log = logging::Logger::Instance();
+
+    std::error_code folderError;
+    std::filesystem::create_directories(settings.dataFolder, folderError);
+    if (folderError) {
+        std::fprintf(stderr, "karvo: cannot use the data folder %s: %s\n", settings.dataFolder.c_str(),
+                     folderError.message().c_str());
+        return k_exitBadArguments;
+    }
+
+#if KARVO_DEVTOOLS
+    std::unique_ptr<devbackend::DevBackend> localBackend;
+    if (settings.gateway.empty()) {
+        devbackend::DevBackendOptions backendOptions;
+        backendOptions.fixturesFolder = KARVO_FIXTURES_DIR;
+        // The accounts and profiles live beside the game's own files, so the next
+        // start on this data folder logs in to the same account.
+        backendOptions.stateFile = std::filesystem::path(settings.dataFolder) / "devbackend-state.json";
+        localBackend = std::make_unique<devbackend::DevBackend>(std::move(backendOptions));
+        if (const std::string error = localBackend->Start(); !error.empty()) {
+            std::fprintf(stderr, "karvo: the development backend did not start: %s\n", error.c_str());
+            return k_exitNoBackend;
+        }
+        settings.gateway = localBackend->BaseUrl();
+        settings.allowLoopbackHttp = true;
+        log.Info("karvo: playing against the development backend at " + settings.gateway);
+    }
+#endif
+    if (settings.gateway.empty()) {
+        std::fputs("karvo: no gateway configured (--gateway URL or \"gateway\" in the settings file)\n", stderr);
+        return k_exitNoBackend;
+    }
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
-    engine::Engine engine;
-    if (options->headless) {
-        RunHeadless(engine, *options->frames);
-    } else {
-        RunRealTime(engine, options->frames);
+    int exitCode = 0;
+    {
+        engine::Engine engine;
+        shell::GamePlatform platform = shell::GamePlatform::Desktop(engine, settings);
+        shell::GameApp app(engine, settings, std::move(platform));
+        app.Start();
+        if (options->frames) {
+            RunFixedFrames(engine, app, *options->frames);
+        } else {
+            RunRealTime(engine, app, options->seconds);
+        }
+        log.Info("karvo: stopped after " + std::to_string(engine.Clock().FrameCount()) +
+                 " frames; loaded scenes: " + LoadedScenes(engine));
     }
-    logging::Logger::Instance().Info("karvo: stopped after " + std::to_string(engine.Clock().FrameCount()) + " frames");
-    return 0;
+    return exitCode;
 }

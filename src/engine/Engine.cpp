@@ -88,6 +88,16 @@ Engine::Engine()
     s_current = this;
 }
 
+void Engine::DestroyAllObjects() {
+    Engine* previous = s_current;
+    s_current = this;
+    m_scenes->Shutdown();
+    m_startQueue.clear();
+    m_destroyQueue.clear();
+    m_delayedDestroys.clear();
+    s_current = previous;
+}
+
 Engine::~Engine() {
     Engine* previous = s_current;
     s_current = this;  // teardown hooks and service destructors reach this engine

@@ -38,6 +38,10 @@ class Engine {
 public:
     Engine();
     ~Engine();
+    // Tears down every scene and every object, the kept ones too, as the
+    // destructor does first: for an owner whose services those objects use
+    // and which goes before the engine. Ticking afterwards runs an empty world.
+    void DestroyAllObjects();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 

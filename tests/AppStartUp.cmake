@@ -1,0 +1,21 @@
+# Runs the game as a player would on a fresh machine: `karvo --headless --seconds 5`
+# with an empty data folder and no gateway setting reaches the world map against its
+# own development backend and exits 0; a second start on the same folder does too.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(start first second)
+  execute_process(COMMAND ${KARVO} --headless --seconds 5 --data-folder ${WORK}/data
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${start} start: exit status ${status}\n${err}")
+  endif()
+  string(FIND "${err}" "loaded scenes: WorldMap, SquadScreen, Shop, Battle, HatchScreen" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${start} start did not end on the world map:\n${err}")
+  endif()
+endforeach()
+string(FIND "${err}" "Trying to login with username" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the second start did not log in with its stored account:\n${err}")
+endif()
+file(REMOVE_RECURSE ${WORK})

@@ -1,0 +1,326 @@
+#include "shell/SplashManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/LoginData.h"
+#include "backend/LoginDataStore.h"
+#include "devbackend/DevBackend.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/testing/TestHarness.h"
+#include "engine/ui/Button.h"
+#include "json/DateTime.h"
+#include "json/Value.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/FileCredentialStore.h"
+#include "platform/Preferences.h"
+#include "platform/ScopedTempFolder.h"
+#include "platform/testing/FixedSystemInfo.h"
+#include "platform/testing/RecordingCustomerEngagementSdk.h"
+#include "platform/testing/RecordingLocalNotificationLayer.h"
+#include "shell/GameApp.h"
+#include "shell/LoadingManager.h"
+#include "shell/ManageScenes.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialManager.h"
+
+namespace shell {
+namespace {
+
+using devbackend::ServerRequest;
+using devbackend::ServerResponse;
+
+const std::vector<std::string> k_menuGroup = {"WorldMap", "SquadScreen", "Shop", "Battle", "HatchScreen"};
+
+// The paths the backend saw, without the tracking and push-token routes that
+// run beside the start-up.
+std::vector<std::string> StartUpPaths(const std::vector<ServerRequest>& log) {
+    std::vector<std::string> paths;
+    for (const ServerRequest& request : log) {
+        if (request.path == "/track-action" || request.path == "/track-notification" ||
+            request.path == "/update-token") {
+            continue;
+        }
+        paths.push_back(request.path);
+    }
+    return paths;
+}
+
+std::vector<std::string> LoadedSceneNames(engine::Engine& engine) {
+    std::vector<std::string> names;
+    for (engine::Scene* scene : engine.Scenes().LoadedScenes()) names.push_back(scene->Name());
+    return names;
+}
+
+// One run of the game: an engine on a fake clock, the app with the desktop
+// stand-ins over a data folder, and curl talking to the development backend.
+class GameRun {
+public:
+    GameRun(devbackend::DevBackend& backend, const std::filesystem::path& dataFolder) {
+        platform::Settings settings;
+        settings.gateway = backend.BaseUrl();
+        settings.applicationVersion = "1.0.0";
+        settings.applicationId = "com.karvo.client";
+        settings.dataFolder = dataFolder.string();
+        settings.allowLoopbackHttp = true;
+        GamePlatform platform = GamePlatform::Desktop(harness.GetEngine(), settings);
+        auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
+        client = http.get();
+        platform.http = std::move(http);
+        auto layer = std::make_unique<platform::RecordingLocalNotificationLayer>();
+        notifications = layer.get();
+        platform.notifications = std::move(layer);
+        auto engagementSdk = std::make_unique<platform::testing::RecordingCustomerEngagementSdk>();
+        engagement = engagementSdk.get();
+        platform.engagement = std::move(engagementSdk);
+        platform.systemInfo = std::make_shared<platform::FixedSystemInfo>();
+        app.emplace(harness.GetEngine(), settings, std::move(platform));
+        harness->Scenes().OnSceneLoaded.Add([this](engine::Scene& scene, engine::LoadSceneMode) {
+            if (scene.Name() != "Splash") return;
+            if (onSplashLoaded) onSplashLoaded(scene);
+            for (engine::GameObject* root : scene.RootObjects()) {
+                if (auto* loading = root->GetComponent<LoadingManager>()) {
+                    loading->OnProgressShown.Add([this](float progress) { splashProgress.push_back(progress); });
+                }
+            }
+        });
+    }
+
+    // Frames, with the HTTP client given time to read its sockets, until the
+    // condition holds; false after about 20 seconds of real time.
+    bool RunUntil(const std::function<bool()>& condition) {
+        for (int frame = 0; frame < 2000; ++frame) {
+            if (condition()) return true;
+            client->WaitForActivity(std::chrono::milliseconds(10));
+            harness.Step();
+        }
+        return condition();
+    }
+
+    bool IsLoaded(const std::string& scene) {
+        const std::vector<std::string> loaded = LoadedSceneNames(harness.GetEngine());
+        return std::find(loaded.begin(), loaded.end(), scene) != loaded.end();
+    }
+    bool ReachedWorldMap() { return IsLoaded("WorldMap") && !ManageScenes::IsSwitching(); }
+
+    engine::TestHarness harness;
+    platform::CurlHttpClient* client = nullptr;
+    platform::RecordingLocalNotificationLayer* notifications = nullptr;
+    platform::testing::RecordingCustomerEngagementSdk* engagement = nullptr;
+    std::vector<float> splashProgress;
+    std::function<void(engine::Scene&)> onSplashLoaded;
+    std::optional<GameApp> app;
+};
+
+class StartUpTest : public testing::Test {
+protected:
+    StartUpTest() {
+        EXPECT_EQ(m_backend.Start(), "");
+        // A device clock far behind the backend's keeps the default profile's
+        // mission reload times in the future.
+        m_backend.ProfileCommands().SetClock([] { return *json::DateTime::FromParts(2026, 6, 1, 12, 0, 0); });
+    }
+
+    std::unique_ptr<GameRun> StartGame() {
+        auto run = std::make_unique<GameRun>(m_backend, m_folder.Path());
+        run->app->Start();
+        return run;
+    }
+
+    devbackend::DevBackend m_backend{devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0}};
+    platform::ScopedTempFolder m_folder;
+};
+
+TEST_F(StartUpTest, AFirstStartReachesTheWorldMapAsAGuestAndASecondStartRefreshesItsToken) {
+    {
+        auto run = StartGame();
+        ASSERT_TRUE(run->RunUntil([&] { return run->ReachedWorldMap(); }));
+
+        const std::vector<ServerRequest> log = m_backend.RequestLog();
+        EXPECT_EQ(StartUpPaths(log),
+                  (std::vector<std::string>{"/version/1.0.0", "/props-client", "/en.json", "/live-ops/definitions",
+                                            "/guest", "/login", "/enqueued-command", "/community"}));
+        for (const ServerRequest& request : log) {
+            if (request.path != "/enqueued-command") continue;
+            const std::string* queue = request.Field("queue");
+            ASSERT_NE(queue, nullptr);
+            json::Value commands;
+            ASSERT_TRUE(json::Read(*queue, commands));
+            ASSERT_EQ(commands.Size(), 1u);
+            EXPECT_EQ(commands[0]["command"].Text(), "FillDefaultProfile");
+            EXPECT_EQ(commands[0]["arguments"].Text(), "\"\"");
+            EXPECT_EQ(commands[0]["hash"].Text(), "");
+            EXPECT_EQ(commands[0]["endPoint"].Text(), "/v1/command");
+        }
+
+        EXPECT_EQ(run->splashProgress, (std::vector<float>{0.1f, 0.33f, 0.66f, 0.8f, 0.9f, 0.95f, 0.98f, 1.f}));
+        EXPECT_EQ(LoadedSceneNames(run->harness.GetEngine()), k_menuGroup);
+        for (engine::Scene* scene : run->harness->Scenes().LoadedScenes()) {
+            ASSERT_FALSE(scene->RootObjects().empty());
+            EXPECT_EQ(scene->RootObjects().front()->ActiveSelf(), scene->Name() == "WorldMap") << scene->Name();
+        }
+        bool worldMapTracked = false;
+        for (const ServerRequest& request : m_backend.RequestLog()) {
+            const std::string* action = request.Field("action");
+            worldMapTracked |= request.path == "/track-action" && action && *action == "section.worldmap.open";
+        }
+        EXPECT_TRUE(worldMapTracked);
+        EXPECT_TRUE(run->app->Preferences().HasKey(SplashManager::k_firstTimeLoginKey));
+        EXPECT_EQ(run->notifications->CancelAllCalls(), 1);
+        EXPECT_FALSE(run->notifications->Scheduled().empty());
+        ASSERT_EQ(run->engagement->users.size(), 1u);
+
+        const backend::LoginData record = run->app->LoginStore().Load();
+        EXPECT_EQ(record.LoggedType, backend::LoggedType::AsGuest);
+        EXPECT_EQ(run->engagement->users.front(), record.Email.value_or("?"));
+    }
+
+    m_backend.ClearRequestLog();
+    auto second = StartGame();
+    ASSERT_TRUE(second->RunUntil([&] { return second->ReachedWorldMap(); }));
+    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/login-refresh-token"), paths.end());
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), "/guest"), paths.end());
+    EXPECT_EQ(second->notifications->CancelAllCalls(), 0);
+}
+
+// One backend override per row, and where the start-up must end.
+struct FailureRow {
+    const char* name;
+    std::function<void(devbackend::DevBackend&)> override;
+    const char* endScene;
+    // A path that must never be asked for.
+    const char* neverAsked = nullptr;
+};
+
+ServerResponse Fails(const ServerRequest&) { return ServerResponse::Error(500, "scripted failure"); }
+
+class StartUpFailureTest : public StartUpTest, public testing::WithParamInterface<FailureRow> {};
+
+TEST_P(StartUpFailureTest, EndsWhereThePlayerMustLand) {
+    const FailureRow& row = GetParam();
+    row.override(m_backend);
+    auto run = StartGame();
+    ASSERT_TRUE(run->RunUntil([&] {
+        return run->IsLoaded(row.endScene) && !ManageScenes::IsSwitching() &&
+               (std::string(row.endScene) != "WorldMap" || run->ReachedWorldMap());
+    })) << "loaded: " << testing::PrintToString(LoadedSceneNames(run->harness.GetEngine()));
+    if (row.neverAsked != nullptr) {
+        const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+        EXPECT_EQ(std::find(paths.begin(), paths.end(), row.neverAsked), paths.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StartUpFailureTest,
+    testing::Values(
+        FailureRow{"GatewayKO",
+                   [](devbackend::DevBackend& b) {
+                       b.Routes().Add("GET", "/version/{version}",
+                                      [](const ServerRequest&) { return ServerResponse::Text("KO"); });
+                   },
+                   "Update", "/props-client"},
+        FailureRow{"GatewayWithoutPvp",
+                   [](devbackend::DevBackend& b) {
+                       const std::string base = b.BaseUrl();
+                       b.Routes().Add("GET", "/version/{version}", [base](const ServerRequest&) {
+                           return ServerResponse::Json(R"({"login":")" + base + R"(","props":")" + base +
+                                                       R"(","aeon":")" + base + R"("})");
+                       });
+                   },
+                   "Update", "/props-client"},
+        FailureRow{"TablesFail", [](devbackend::DevBackend& b) { b.Routes().Add("GET", "/props-client", &Fails); },
+                   "Error"},
+        FailureRow{"TablesUnreadable",
+                   [](devbackend::DevBackend& b) {
+                       b.Routes().Add("GET", "/props-client",
+                                      [](const ServerRequest&) { return ServerResponse::Json(R"({"Aliens":[]})"); });
+                   },
+                   "Error", "/en.json"},
+        FailureRow{"TextsFail", [](devbackend::DevBackend& b) { b.Routes().Add("GET", "/{lang}.json", &Fails); },
+                   "Error"},
+        FailureRow{"CommunityFails", [](devbackend::DevBackend& b) { b.Routes().Add("GET", "/community", &Fails); },
+                   "Error"},
+        FailureRow{"CommandAndResendFail",
+                   [](devbackend::DevBackend& b) { b.Routes().Add("POST", "/enqueued-command", &Fails); }, "Error",
+                   "/community"},
+        FailureRow{"LiveOpsFail",
+                   [](devbackend::DevBackend& b) { b.Routes().Add("GET", "/live-ops/definitions", &Fails); },
+                   "WorldMap"}),
+    [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+TEST_F(StartUpTest, AFailedRefreshLoginOffersRetryAndLoginAndRetryStartsAgainAtTheGateway) {
+    {
+        auto first = StartGame();
+        ASSERT_TRUE(first->RunUntil([&] { return first->ReachedWorldMap(); }));
+    }
+    m_backend.Login().SetRefreshFailure(401);
+    m_backend.ClearRequestLog();
+    auto run = StartGame();
+    SplashManager* splash = nullptr;
+    ASSERT_TRUE(run->RunUntil([&] {
+        splash = run->harness->FindObjectOfType<SplashManager>();
+        return splash != nullptr && splash->m_retryButton && splash->m_retryButton->GetGameObject().ActiveSelf();
+    }));
+    EXPECT_TRUE(splash->m_loginButton->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(run->IsLoaded("WorldMap"));
+
+    m_backend.Login().ResetRefresh();
+    m_backend.ClearRequestLog();
+    splash->m_retryButton->Press();
+    ASSERT_TRUE(run->RunUntil([&] { return run->ReachedWorldMap(); }));
+    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), "/version/1.0.0");
+}
+
+TEST_F(StartUpTest, APastMissionReloadTimeAsksForNewMissionsOnce) {
+    // The backend's clock far behind the device's: the default profile's reload times have passed.
+    m_backend.ProfileCommands().SetClock([] { return *json::DateTime::FromParts(2020, 1, 1, 0, 0, 0); });
+    auto run = StartGame();
+    ASSERT_TRUE(run->RunUntil([&] { return run->ReachedWorldMap(); }));
+    int missionCommands = 0;
+    for (const ServerRequest& request : m_backend.RequestLog()) {
+        const std::string* queue = request.Field("queue");
+        if (queue == nullptr) continue;
+        json::Value commands;
+        ASSERT_TRUE(json::Read(*queue, commands));
+        for (std::size_t i = 0; i < commands.Size(); ++i) {
+            if (commands[i]["command"].Text() != "GetNewMissions") continue;
+            ++missionCommands;
+            EXPECT_EQ(commands[i]["arguments"].Text(), "false");
+        }
+    }
+    EXPECT_EQ(missionCommands, 1);
+}
+
+TEST_F(StartUpTest, APendingSequentialTutorialKeepsTheWorldMapClosed) {
+    auto run = std::make_unique<GameRun>(m_backend, m_folder.Path());
+    run->onSplashLoaded = [](engine::Scene& scene) {
+        auto* director = scene.GetEngine().FindObjectOfType<tutorial::TutorialManager>();
+        ASSERT_NE(director, nullptr);
+        engine::GameObject& object = scene.CreateObject("Tutorial_StartCombat");
+        director->m_tutorials.emplace_back(&object.AddComponent<tutorial::Tutorial>());
+    };
+    run->app->Start();
+    // The mail list is the last request before the tutorial step.
+    ASSERT_TRUE(run->RunUntil([&] {
+        const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+        return std::find(paths.begin(), paths.end(), "/community") != paths.end();
+    }));
+    for (int frame = 0; frame < 30; ++frame) run->harness.Step();
+    EXPECT_FALSE(run->IsLoaded("WorldMap"));
+    EXPECT_TRUE(run->IsLoaded("Splash"));
+}
+
+}  // namespace
+}  // namespace shell
