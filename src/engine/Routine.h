@@ -26,6 +26,9 @@ struct NextFrame {};
 // Resumes after the frame's updates, routines, timers, tweens and layout,
 // before deferred destroys.
 struct WaitForEndOfFrame {};
+// Await a named wait (`WaitUntil ready{...}; co_await ready;`) when its condition
+// captures anything that owns memory: GCC 12 destroys a braced temporary written
+// inside the co_await expression a second time.
 struct WaitUntil {
     std::function<bool()> condition;  // checked once per frame
 };
