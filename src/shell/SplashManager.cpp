@@ -108,7 +108,12 @@ void SplashManager::BuildScene(engine::Scene& scene) {
     splash.m_errorText = &AddLabel(canvasObject, "ErrorText", {0.f, -480.f}, 48.f);
     splash.m_retryButton = &AddButton(canvasObject, "RetryButton", {-240.f, -300.f}, "#generic_retry");
     splash.m_loginButton = &AddButton(canvasObject, "LoginButton", {240.f, -300.f}, "#generic_login");
-    splash.m_tutorialManager = &scene.CreateObject("TutorialManager").AddComponent<tutorial::TutorialManager>();
+    // The director outlives the scene once it has started: a later splash reuses it.
+    tutorial::TutorialManager* director = tutorial::TutorialManager::Instance();
+    if (director == nullptr) {
+        director = &scene.CreateObject("TutorialManager").AddComponent<tutorial::TutorialManager>();
+    }
+    splash.m_tutorialManager = director;
 }
 
 SplashManager::Services& SplashManager::ServicesOf(engine::Engine& engine) {

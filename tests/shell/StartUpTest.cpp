@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/KarvoBackend.h"
 #include "backend/LoginData.h"
+#include "backend/WebRequestHelper.h"
 #include "backend/LoginDataStore.h"
 #include "devbackend/DevBackend.h"
 #include "engine/Engine.h"
@@ -27,7 +29,9 @@
 #include "platform/testing/FixedSystemInfo.h"
 #include "platform/testing/RecordingCustomerEngagementSdk.h"
 #include "platform/testing/RecordingLocalNotificationLayer.h"
+#include "shell/BackButtonManager.h"
 #include "shell/GameApp.h"
+#include "shell/InputBlocker.h"
 #include "shell/LoadingManager.h"
 #include "shell/ManageScenes.h"
 #include "tutorial/Tutorial.h"
@@ -191,6 +195,21 @@ TEST_F(StartUpTest, AFirstStartReachesTheWorldMapAsAGuestAndASecondStartRefreshe
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/login-refresh-token"), paths.end());
     EXPECT_EQ(std::find(paths.begin(), paths.end(), "/guest"), paths.end());
     EXPECT_EQ(second->notifications->CancelAllCalls(), 0);
+}
+
+TEST_F(StartUpTest, ASecondLoadOfSplashKeepsOneOfEachLastingService) {
+    auto run = StartGame();
+    ASSERT_TRUE(run->RunUntil([&] { return run->ReachedWorldMap(); }));
+    // As the "Error" scene's retry and a long stay in the background do.
+    (void)ManageScenes::LoadSceneSingle("Splash");
+    ASSERT_TRUE(run->RunUntil([&] { return run->IsLoaded("Splash"); }));
+    ASSERT_TRUE(run->RunUntil([&] { return run->ReachedWorldMap(); }));
+    engine::Engine& engine = run->harness.GetEngine();
+    EXPECT_EQ(engine.FindObjectsOfType<backend::WebRequestHelper>(true).size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<backend::KarvoBackend>(true).size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<InputBlocker>(true).size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<BackButtonManager>(true).size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<tutorial::TutorialManager>(true).size(), 1u);
 }
 
 // One backend override per row, and where the start-up must end.
