@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-
 #include "WebRequestHelperTestSupport.h"
 #include "devbackend/DevBackend.h"
+#include "platform/RefusingLoopbackPort.h"
 
 namespace backend {
 namespace {
@@ -200,20 +195,12 @@ TEST_F(WebRequestHelperLoopbackTest, UnauthorizedWhoseRenewalFailsRestartsWithou
 }
 
 TEST_F(WebRequestHelperLoopbackTest, ConnectionRefused) {
-    // A port bound but not listening refuses connections, and stays ours while the test runs.
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(socket, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string gateway = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const platform::RefusingLoopbackPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    const std::string gateway = refusing.BaseUrl();
 
     WebRequestHelper::GET_COMPLETE_URL(gateway + "/version/1.0.0", {}, m_rig.Record(), Behaviour::RESTART_APP);
     const bool completed = PumpUntilCompleted(1);
-    ::close(socket);
     ASSERT_TRUE(completed);
     ASSERT_EQ(m_rig.completions.size(), 1u);
     EXPECT_TRUE(m_rig.completions[0].error);

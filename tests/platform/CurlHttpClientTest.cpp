@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
 
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "platform/RefusingLoopbackPort.h"
 #include "platform/Settings.h"
 
 namespace platform {
@@ -132,19 +128,11 @@ TEST_F(CurlHttpClientTest, ReportsErrorStatusesAndTransportFailures) {
 }
 
 TEST_F(CurlHttpClientTest, ConnectionRefused) {
-    // A port bound but not listening refuses connections, and stays ours while the test runs.
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(socket, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/version/1";
+    const platform::RefusingLoopbackPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    const std::string url = refusing.BaseUrl() + "/version/1";
 
     const HttpResponse response = Exchange(m_client, HttpRequest::Get(url));
-    ::close(socket);
     EXPECT_EQ(response.error, HttpError::CannotConnect);
     EXPECT_EQ(response.status, 0);
     EXPECT_TRUE(response.errorText.starts_with("Cannot connect to destination host")) << response.errorText;
