@@ -4,6 +4,9 @@
 #include "battle/rules/GameResolver.h"
 #include "battle/rules/PVECombatResolver.h"
 #include "json/Json.h"
+#include "logging/Logger.h"
+
+#include <functional>
 
 namespace battle {
 namespace {
@@ -244,6 +247,77 @@ TEST_F(GameResolverTest, AContinueAfterALostPveBattleGoesOnInTheSameRound) {
     EXPECT_EQ(Creature(resolver.GetSnapshotManager().GetLastGameSnapshot(), GroupType::Ally, 0).alienModel.CurrentEnergy,
               200);
     EXPECT_EQ(static_cast<PVECombatResolver&>(combat).ActualRound(), 1);
+}
+
+// Every board failure ends the match undecided, with a line in the log: at the start (a
+// bag that cannot fill the board, a loaded board without any layout) the match is refused;
+// in a move (no reshuffle can be drawn, a cascade that never comes to rest) the move is
+// undone and the history still ends with the last complete step.
+TEST_F(GameResolverTest, EveryBoardFailureAbortsTheMatch) {
+    using board::BoardStatus;
+    using Move = std::function<board::BoardResult(GameResolver&)>;
+    struct FailureCase {
+        const char* name;
+        PVPMatchData match;
+        float crossReach;
+        Move move; // none: the failure comes at the start
+        BoardStatus status;
+    };
+    PVPMatchData oneColour = GoldenMatch();
+    oneColour.boardToLoad.reset();
+    oneColour.ColorBagData = Bag("F");
+    PVPMatchData allFire = GoldenMatch();
+    allFire.boardToLoad = ParseBoard({"F F F F F F F", "F F F F F F F", "F F F F F F F", "F F F F F F F", "F F F F F F F"});
+    allFire.ColorBagData = Bag("WP");
+    // Clearing row 0 with the row special refills the stripes: no move left, and no
+    // reshuffle can be drawn from outside the sequence.
+    PVPMatchData rowSpecial = GoldenMatch();
+    rowSpecial.boardToLoad = ParseBoard({"L S F W P L S", "W P L S F W P", "S F W P L S F", "P L S F W P L",
+                                         "F W P L- S F W"});
+    rowSpecial.ColorBagData = Bag("FWPLSFW");
+    PVPMatchData endless = GoldenMatch();
+    endless.boardToLoad.reset();
+    endless.ColorBagData = Bag("FWWWPPP");
+    endless.Seed = 1;
+    FailureCase cases[] = {
+        {"GenerationFailed", oneColour, 1.0f, nullptr, BoardStatus::GenerationFailed},
+        {"ReshuffleFailedAtTheStart", allFire, 1.0f, nullptr, BoardStatus::ReshuffleFailed},
+        {"ReshuffleFailedInAMove", rowSpecial, 1.0f,
+         [](GameResolver& r) {
+             r.GetTavin().SetCnt(250);
+             return r.GetBoardResolver().CheckSpecialDoubleClick({3, 0}, -1);
+         },
+         BoardStatus::ReshuffleFailed},
+        {"CascadeFailed", endless, 2.0f, [](GameResolver& r) { return r.GetBoardResolver().SwapOrbs({1, 0}, {1, 1}, -1); },
+         BoardStatus::CascadeFailed},
+    };
+    for (FailureCase& c : cases) {
+        TablesBuilder tables = GoldenTables();
+        tables.Gameplay("k_CrossBombCellsExplosion", c.crossReach);
+        GameResolver resolver(tables.Build());
+        logging::ScopedLogCapture log;
+        const GameResolverResult started = resolver.Init(c.match);
+        if (c.move) {
+            ASSERT_TRUE(started) << c.name << ": " << started.message;
+            ASSERT_FALSE(resolver.Aborted()) << c.name;
+            const auto lastBefore = resolver.GetSnapshotManager().GetLastGameSnapshotShared();
+            const std::size_t stepsBefore = lastBefore->boardSnapshots.size();
+            EXPECT_EQ(c.move(resolver).status, c.status) << c.name;
+            EXPECT_EQ(resolver.GetSnapshotManager().GameSnapshots().size(), 1u) << c.name;
+            EXPECT_EQ(resolver.GetSnapshotManager().GetLastGameSnapshotShared(), lastBefore) << c.name;
+            EXPECT_EQ(lastBefore->boardSnapshots.size(), stepsBefore) << c.name;
+        } else {
+            EXPECT_FALSE(started) << c.name;
+        }
+        EXPECT_TRUE(resolver.Aborted()) << c.name;
+        EXPECT_FALSE(resolver.AbortReason().empty()) << c.name;
+        EXPECT_FALSE(resolver.GameFinished()) << c.name;
+        const auto entries = log.Entries();
+        const bool logged = std::any_of(entries.begin(), entries.end(), [](const logging::LogEntry& entry) {
+            return entry.level == logging::LogLevel::Error && entry.text.find("GameResolver: the match is aborted") == 0;
+        });
+        EXPECT_TRUE(logged) << c.name;
+    }
 }
 
 // The tables' cross reach reaches the board: two cells each way instead of one.

@@ -1,4 +1,5 @@
 #include "board/BoardTestSupport.h"
+#include "logging/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,88 @@ TEST(BoardResolverCascade, ADroppedOverlappingMatchLeavesALineStanding) {
               Picture({"L S F P F L S", "W P L W W W P", "S F W* P F S F", "P L S F S P L", "F W P L P F W"}));
     EXPECT_EQ(f.resolver.CheckMatch(3, 3), (Cells{{3, 3}, {4, 3}, {5, 3}}));
     EXPECT_EQ(f.matchEnds.size(), 1u);
+}
+
+// Plant swapped from (6,4) into (5,4) completes P P P on row 4, columns 3 to 5. Each
+// refill lands on the same three cells: P P P lines up again, then L L L, then S W F
+// comes to rest. Three removal steps, each with one new orb per column drawn in column
+// order; (2,4) Fire and the Water moved to (6,4) keep every line at three.
+TEST(BoardResolverCascade, RefillsThatLineUpTwiceMakeThreeSteps) {
+    BoardFixture f;
+    ASSERT_TRUE(f.Load({"L| S F P P W P", "W P L S F W P", "S F W P L S F", "P L S F W P L", "F W P L S F W"},
+                       "PPPLLLSWFF")
+                    .Ok());
+    ASSERT_TRUE(f.resolver.SwapOrbs({5, 4}, {6, 4}, 1).Ok());
+
+    ASSERT_EQ(f.history.GameSnapshots().size(), 2u);
+    ASSERT_EQ(f.Steps().size(), 3u);
+    const char* const below[] = {"W P L S F W P", "S F W P L S F", "P L S F W P L", "F W P L S F W"};
+    struct Step {
+        Cells wave;
+        std::string_view drawn;
+        std::string_view row4;
+        std::string_view bag;
+    };
+    const Step steps[] = {
+        {{{5, 4}, {4, 4}, {3, 4}}, "PPP", "L| S F P P P W", "LLLSWFFPPP"},
+        {{{3, 4}, {4, 4}, {5, 4}}, "LLL", "L| S F L L L W", "SWFFPPPLLL"},
+        {{{3, 4}, {4, 4}, {5, 4}}, "SWF", "L| S F S W F W", "FPPPLLLSWF"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const BoardSnapshot& step = f.Steps()[i];
+        EXPECT_EQ(*step.disabledOrbsIterations, (std::vector<Cells>{steps[i].wave})) << i;
+        EXPECT_TRUE(step.specials.empty()) << i;
+        std::vector<FellOrbsInfo> fell;
+        for (int x = 3; x <= 5; ++x) {
+            fell.push_back(Fell({{x, 4}}, steps[i].drawn.substr(static_cast<std::size_t>(x - 3), 1), {{{x, 4}, {x, 5}}}));
+        }
+        EXPECT_EQ(step.fellOrbsInfo, fell) << i;
+        EXPECT_EQ(Picture(step.board), Picture({steps[i].row4, below[0], below[1], below[2], below[3]})) << i;
+        EXPECT_EQ(step.m_orbsBag, Elements(steps[i].bag)) << i;
+    }
+    EXPECT_EQ(f.deactivated, (std::vector<Counted>{{{P, 3}}, {{P, 3}}, {{L, 3}}}));
+    EXPECT_EQ(Counts(f.resolver.orbesDestroyed.totalOrbesDestroyed), (Counted{{P, 6}, {L, 3}}));
+    EXPECT_EQ(f.matchEnds, (std::vector<std::pair<bool, int>>{{false, 1}}));
+}
+
+// Mended: with this bag the refills keep lining up and the cascade came round to the same
+// board for ever, adding a step to the history on every pass. It now stops at the first
+// repeated state, long before the pass bound, logs it, and undoes the whole move: board,
+// bag, counters and history are as before the swap, and no OnMatchEnd is raised.
+TEST(BoardResolverCascade, ACascadeThatNeverComesToRestFailsAndUndoesTheMove) {
+    BoardFixture f(false);
+    f.resolver.SetCrossBombCellsExplosion([] { return 2.0f; });
+    ASSERT_TRUE(f.resolver.Init(std::nullopt, f.tavin, Bag("FWWWPPP"), 1).Ok());
+    const std::string before = Picture(f.resolver.Board());
+    const std::vector<BoardSnapshot> stepsBefore = f.Steps();
+    const OrbesDestroyed countsBefore = f.resolver.orbesDestroyed;
+    std::vector<BoardResult> failures;
+    f.resolver.OnBoardFailed.Add([&](const BoardResult& failure) { failures.push_back(failure); });
+    std::size_t mostSteps = 0;
+    f.resolver.OnDeactivateOrbs.Add([&](const ElementCounts&) { mostSteps = std::max(mostSteps, f.Steps().size()); });
+
+    logging::ScopedLogCapture log;
+    const BoardResult result = f.resolver.SwapOrbs({1, 0}, {1, 1}, 0);
+
+    EXPECT_EQ(result.status, BoardStatus::CascadeFailed);
+    EXPECT_TRUE(result.Failed());
+    EXPECT_NE(result.message.find("never comes to rest"), std::string::npos) << result.message;
+    // Bounded: a cycle is found within a few times its length, far below the pass bound.
+    EXPECT_GT(f.deactivated.size(), 2u);
+    EXPECT_LT(f.deactivated.size(), 50u);
+    EXPECT_LT(mostSteps, 50u);
+    EXPECT_EQ(Picture(f.resolver.Board()), before);
+    EXPECT_EQ(f.history.GameSnapshots().size(), 1u);
+    EXPECT_EQ(f.Steps(), stepsBefore);
+    EXPECT_EQ(f.resolver.orbesDestroyed, countsBefore);
+    // The bag turned back to where the board's set-up left it: one full period gives it.
+    EXPECT_EQ(f.resolver.GenerateElementOrbs(7), stepsBefore.back().m_orbsBag);
+    EXPECT_TRUE(f.matchEnds.empty());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].status, BoardStatus::CascadeFailed);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].level, logging::LogLevel::Error);
+    EXPECT_NE(log.Entries()[0].text.find("cascade"), std::string::npos);
 }
 
 } // namespace

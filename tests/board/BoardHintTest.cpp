@@ -171,19 +171,25 @@ TEST(BoardResolverHint, AReshuffleFromAPositionOutsideTheSequenceFails) {
 // A double-tapped row special clears row 0 of the stripes and the bag refills row 4 with
 // F W P L S F W, which continues the stripes: the board at rest has no possible move. With
 // the sequence position out of range no reshuffle can be drawn: the move reports the
-// failure (the match is then aborted), keeps its board and raises no OnMatchEnd.
-TEST(BoardResolverHint, AMoveEndingInAFailedReshuffleReportsItAndRaisesNoMatchEnd) {
+// failure (the match is then aborted) and raises no OnMatchEnd. Mended: the half-done move
+// used to stay on the board and in the history without its end; it is now undone whole.
+TEST(BoardResolverHint, AMoveEndingInAFailedReshuffleIsUndoneAndRaisesNoMatchEnd) {
     BoardFixture f;
-    ASSERT_TRUE(f.Load({"L S F W P L S", "W P L S F W P", "S F W P L S F", "P L S F W P L", "F W P L- S F W"},
-                       "FWPLSFW")
-                    .Ok());
+    const std::initializer_list<std::string_view> rowSpecial = {"L S F W P L S", "W P L S F W P", "S F W P L S F",
+                                                                "P L S F W P L", "F W P L- S F W"};
+    ASSERT_TRUE(f.Load(rowSpecial, "FWPLSFW").Ok());
     f.tavin.SetCnt(250);
+    std::vector<BoardStatus> failures;
+    f.resolver.OnBoardFailed.Add([&](const BoardResult& failure) { failures.push_back(failure.status); });
     logging::ScopedLogCapture log;
     EXPECT_EQ(f.resolver.CheckSpecialDoubleClick({3, 0}, 2).status, BoardStatus::ReshuffleFailed);
+    EXPECT_EQ(f.history.GameSnapshots().size(), 1u);
     EXPECT_EQ(f.Steps().size(), 1u);
-    EXPECT_EQ(Picture(f.resolver.Board()),
-              Picture({"F W P L S F W", "L S F W P L S", "W P L S F W P", "S F W P L S F", "P L S F W P L"}));
+    EXPECT_EQ(Picture(f.resolver.Board()), Picture(rowSpecial));
+    EXPECT_EQ(f.resolver.GenerateElementOrbs(7), Elements("FWPLSFW"));
+    EXPECT_EQ(f.tavin.Cnt(), 250);
     EXPECT_TRUE(f.matchEnds.empty());
+    EXPECT_EQ(failures, std::vector<BoardStatus>{BoardStatus::ReshuffleFailed});
     EXPECT_EQ(log.Entries().size(), 1u);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace board {
 namespace {
 
@@ -95,8 +97,6 @@ TEST(BoardResolverInit, ABagThatCannotFillTheBoardFailsInsteadOfLooping) {
 TEST(BoardResolverInit, AnInvalidBoardOrBagIsRefusedBeforeAnythingChanges) {
     const std::initializer_list<std::string_view> highlight = {
         "L S F W P L S", "W P L S F W P", "S F W~ P L S F", "P L S F W P L", "F W P L S F W"};
-    const std::initializer_list<std::string_view> countOrb = {
-        "L S F W P L S", "W P L S F W P", "S F W P L S F", "P L S F W P L", "F W P L S F C"};
     struct Case {
         const char* name;
         BoardGrid<OrbModel> board;
@@ -104,9 +104,17 @@ TEST(BoardResolverInit, AnInvalidBoardOrBagIsRefusedBeforeAnythingChanges) {
     };
     auto badBag = Bag("FW");
     (*badBag)[1] = static_cast<ElementType>(9);
+    auto elementSix = ParseBoard(k_oneMove);
+    elementSix[6][0].elementType = static_cast<ElementType>(6);
+    auto elementMinusOne = ParseBoard(k_oneMove);
+    elementMinusOne[0][4].elementType = static_cast<ElementType>(-1);
+    auto orbTypeCount = ParseBoard(k_oneMove);
+    orbTypeCount[3][2].orbType = OrbType::Count;
     const Case cases[] = {
         {"highlight orb", ParseBoard(highlight), Bag("FWP")},
-        {"element Count on the board", ParseBoard(countOrb), Bag("FWP")},
+        {"element 6 on the board", elementSix, Bag("FWP")},
+        {"element -1 on the board", elementMinusOne, Bag("FWP")},
+        {"orb type Count on the board", orbTypeCount, Bag("FWP")},
         {"bag value 9", ParseBoard(k_oneMove), badBag},
     };
     for (const Case& c : cases) {
@@ -129,6 +137,32 @@ TEST(BoardResolverInit, ACountInTheBagFallsAsAnOrbOfNoElement) {
         for (const auto& orb : column) counted += orb.ElementType() == ElementType::Count ? 1 : 0;
     }
     EXPECT_EQ(counted, 12);
+}
+
+// Mended: a board the rules made from such a bag used to be refused when it came back, so
+// a PvP resynchronisation of it failed. Its snapshot now loads, and its board starts a
+// match, Count orbs, specials of no element and Count in the bag included.
+TEST(BoardResolverLoadSnapshot, ABoardHoldingCountOrbsIsAcceptedBack) {
+    BoardFixture made;
+    ASSERT_TRUE(made.resolver.Init(std::nullopt, made.tavin, Bag("CFW"), -1).Ok());
+    BoardSnapshot snapshot = made.Steps().back();
+    snapshot.board[0][0] = BoardInfo(OrbType::SpecialCross, ElementType::Count);
+    ASSERT_EQ(std::count(snapshot.m_orbsBag.begin(), snapshot.m_orbsBag.end(), ElementType::Count), 1);
+
+    BoardFixture resynchronised;
+    ASSERT_TRUE(resynchronised.Load(k_oneMove, "WP").Ok());
+    ASSERT_TRUE(resynchronised.resolver.LoadSnapshot(snapshot).Ok());
+    EXPECT_EQ(Picture(resynchronised.resolver.Board()), Picture(snapshot.board));
+    EXPECT_TRUE(resynchronised.resolver.Board()[0][0].IsSpecialCross());
+    EXPECT_EQ(resynchronised.resolver.GenerateElementOrbs(3), snapshot.m_orbsBag);
+
+    BoardGrid<OrbModel> grid{};
+    for (int x = 0; x < 7; ++x) {
+        for (int y = 0; y < 5; ++y) grid[x][y] = OrbModel(snapshot.board[x][y].ElementType, snapshot.board[x][y].OrbType);
+    }
+    BoardFixture started;
+    ASSERT_TRUE(started.resolver.Init(grid, started.tavin, Bag("CFW"), -1).Ok());
+    EXPECT_EQ(Picture(started.resolver.Board()), Picture(snapshot.board));
 }
 
 TEST(BoardResolverInit, ALoadedBoardKeepsItsLine) {
@@ -205,9 +239,11 @@ TEST(BoardResolverLoadSnapshot, AnInvalidSnapshotIsRefusedAndChangesNothing) {
     highlight.board[6][0].OrbType = OrbType::HighlightOrb;
     auto badElement = SnapshotOf(k_stripes, "FW");
     badElement.board[0][0].ElementType = static_cast<ElementType>(-1);
+    auto elementSix = SnapshotOf(k_stripes, "FW");
+    elementSix.board[2][3].ElementType = static_cast<ElementType>(6);
     auto badBag = SnapshotOf(k_stripes, "FW");
     badBag.m_orbsBag.push_back(static_cast<ElementType>(6));
-    const BoardSnapshot cases[] = {highlight, badElement, badBag, SnapshotOf(k_stripes, "")};
+    const BoardSnapshot cases[] = {highlight, badElement, elementSix, badBag, SnapshotOf(k_stripes, "")};
     for (const BoardSnapshot& snapshot : cases) {
         logging::ScopedLogCapture log;
         EXPECT_EQ(f.resolver.LoadSnapshot(snapshot).status, BoardStatus::Refused);

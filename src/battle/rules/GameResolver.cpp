@@ -3,6 +3,7 @@
 #include "battle/rules/PVECombatResolver.h"
 #include "battle/rules/PVPCombatResolver.h"
 #include "data/PropsData.h"
+#include "logging/Logger.h"
 
 #include <exception>
 #include <set>
@@ -65,7 +66,10 @@ GameResolverResult GameResolver::Init(const MatchData& matchData) {
             m_pVECombatResolver = combat.get();
             m_combatResolver = std::move(combat);
         }
-        if (!board.Ok()) return GameResolverResult::Error("the board cannot start: " + board.message);
+        if (!board.Ok()) {
+            if (board.Failed()) Abort(board.message);
+            return GameResolverResult::Error("the board cannot start: " + board.message);
+        }
 
         m_combatResolver->Init(m_snapshotManager, m_matchData, m_tavin, m_tables);
         Wire();
@@ -82,6 +86,7 @@ void GameResolver::Wire() {
     m_combatResolver->OnNewGameSnapshot.Add([this] { OnAddNewGameSnapshot(); });
     m_boardResolver->OnDeactivateOrbs.Add([this](const board::ElementCounts& orbs) { OrbDeactivated(orbs); });
     m_boardResolver->OnMatchEnd.Add([this](bool special, int focused) { SwapMovementEnd(special, focused); });
+    m_boardResolver->OnBoardFailed.Add([this](const board::BoardResult& failure) { Abort(failure.message); });
     m_turnResolver->OnTurnChange.Add([this](GroupType side, std::int32_t turn) { TurnChanged(side, turn); });
     m_turnResolver->OnTurnChangeSemaforo.Add(
         [this](GroupType side, std::int32_t turn, std::int32_t swaps, bool changed) {
@@ -124,6 +129,13 @@ void GameResolver::TurnChangedSemaforo(GroupType groupTurn, std::int32_t turn, s
 }
 
 void GameResolver::TurnTimerEnd(const std::string& matchId) { OnTimerEnd.Raise(matchId); }
+
+void GameResolver::Abort(const std::string& reason) {
+    if (m_aborted) return;
+    m_aborted = true;
+    m_abortReason = reason;
+    logging::Logger::Instance().Error("GameResolver: the match is aborted, the board cannot go on: " + reason);
+}
 
 void GameResolver::OnAddNewGameSnapshot() {
     // Before any draw of the step: a single-target ultimate's random target is drawn after.

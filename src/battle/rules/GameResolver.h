@@ -75,6 +75,12 @@ public:
     const MatchData& GetMatchData() const { return m_matchData; }
     // True once the last step decided the match.
     bool GameFinished() const;
+    // True once a board failure ended the match undecided: a board the colour bag cannot
+    // fill, a reshuffle that finds no layout, a cascade that never comes to rest. A move
+    // that failed is undone on the board and in the history, which ends with the last
+    // complete move; nothing more is played in an aborted match.
+    bool Aborted() const { return m_aborted; }
+    const std::string& AbortReason() const { return m_abortReason; }
 
     board::Event<const std::string&> OnTimerEnd;
     board::Event<GroupType, std::int32_t, std::int32_t, bool> OnTimerSemaforoChange;
@@ -89,6 +95,7 @@ private:
     void TurnChanged(GroupType groupTurn, std::int32_t turn);
     void TurnChangedSemaforo(GroupType groupTurn, std::int32_t turn, std::int32_t remainingSwaps, bool turnChanged);
     void TurnTimerEnd(const std::string& matchId);
+    void Abort(const std::string& reason);
 
     std::shared_ptr<const data::GameTables> m_gameTables;
     std::shared_ptr<const BattleTables> m_tables;
@@ -103,6 +110,8 @@ private:
     GameMode m_currentGameMode = GameMode::PVE;
     bool m_gameEnd = false; // guards the turn events; the client never sets it
     bool m_initialized = false;
+    bool m_aborted = false;
+    std::string m_abortReason;
     std::int32_t m_player1ID = 1;
     std::int32_t m_player2ID = 2;
 };

@@ -76,4 +76,16 @@ void SnapshotManager::RemoveNextSnapshots() {
     }
 }
 
+SnapshotManager::Mark SnapshotManager::GetMark() const {
+    return {m_gameSnapshots.size(), m_currentSnapshotIndex, m_snapshotLoaded, allBoardSnapshotsManaged};
+}
+
+void SnapshotManager::RollBackTo(const Mark& mark) {
+    assert(mark.count <= m_gameSnapshots.size() && "a mark of a longer history");
+    while (m_gameSnapshots.size() > mark.count) m_gameSnapshots.pop_back();
+    m_currentSnapshotIndex = mark.current;
+    m_snapshotLoaded = mark.loaded;
+    allBoardSnapshotsManaged = mark.allBoardSnapshotsManaged;
+}
+
 } // namespace battle

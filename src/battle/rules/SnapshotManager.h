@@ -2,6 +2,7 @@
 
 #include "battle/rules/GameSnapshot.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +43,19 @@ public:
     void ChangeLoadedGameSnapshot() { m_snapshotLoaded = m_currentSnapshotIndex; }
     // Drops every entry after the loaded one, last first.
     void RemoveNextSnapshots();
+
+    // Where the history stands: its length, selection and whether the board view has
+    // caught up. Rolling back to a mark drops every entry added since and restores the
+    // rest; the entries kept are not touched, so a mark taken before a move opens its
+    // entry undoes that move's recording.
+    struct Mark {
+        std::size_t count = 0;
+        std::int32_t current = -1;
+        std::int32_t loaded = -1;
+        bool allBoardSnapshotsManaged = true;
+    };
+    Mark GetMark() const;
+    void RollBackTo(const Mark& mark);
 
     const std::vector<std::shared_ptr<GameSnapshot>>& GameSnapshots() const { return m_gameSnapshots; }
     std::int32_t CurrentSnapshotIndex() const { return m_currentSnapshotIndex; }

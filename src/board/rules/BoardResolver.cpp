@@ -34,13 +34,44 @@ BoardResult Error(BoardStatus status, std::string message) {
 
 std::optional<std::string> FindInvalidBagElement(const std::vector<ElementType>& bag) {
     for (std::size_t i = 0; i < bag.size(); ++i) {
-        if (!IsBagElement(bag[i])) {
+        if (!IsBoardElement(bag[i])) {
             return "colour bag entry " + std::to_string(i) + " is " + std::to_string(static_cast<int>(bag[i])) +
                    " (expected 0 to 5)";
         }
     }
     return std::nullopt;
 }
+
+// Tells a cascade that cycles. A pass depends only on the board (elements, orb types and
+// specials still to fire), the bag's rotation and the cells the pass checks, so once these
+// come round again the cascade repeats for good. One earlier state is kept, replaced at
+// doubling distances (Brent's cycle finding): memory stays that of one board and bag
+// however long the cascade, and a cycle is found within a few times its length and lead-in.
+class RepeatWatch {
+public:
+    // Answers the earlier pass whose starting state this pass repeats, or nothing.
+    std::optional<int> Seen(int pass, const BoardGrid<OrbControllerNoView>& board, const std::vector<ElementType>& bag,
+                            const BoardResolver::Match& toCheck) {
+        if (m_savedPass != 0 && m_board == board && m_toCheck == toCheck && m_bag == bag) return m_savedPass;
+        if (++m_sinceSaved >= m_distance) {
+            m_savedPass = pass;
+            m_board = board;
+            m_bag = bag;
+            m_toCheck = toCheck;
+            m_distance *= 2;
+            m_sinceSaved = 0;
+        }
+        return std::nullopt;
+    }
+
+private:
+    int m_savedPass = 0;
+    int m_distance = 1;
+    int m_sinceSaved = 0;
+    BoardGrid<OrbControllerNoView> m_board{};
+    std::vector<ElementType> m_bag;
+    BoardResolver::Match m_toCheck;
+};
 
 } // namespace
 
@@ -190,9 +221,12 @@ BoardResult BoardResolver::SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, in
         std::swap(m_board[orb1.x][orb1.y], m_board[orb2.x][orb2.y]);
         return {BoardStatus::InvalidSwap, {}};
     }
+    MoveStart start = StartMove(counters);
+    // Taken after the exchange: undoing the move puts the two orbs back as well.
+    std::swap(start.board[orb1.x][orb1.y], start.board[orb2.x][orb2.y]);
     m_snapshotManager->AddGameSnapshot(std::make_shared<battle::GameSnapshot>());
     if (OnValidSwap.HasSubscribers()) OnValidSwap.Raise();
-    return CheckMatchesAfterMatch(CheckMatches({orb1, orb2}, true, counters));
+    return EndMove(CheckMatchesAfterMatch(CheckMatches({orb1, orb2}, true, counters)), start, counters);
 }
 
 BoardResult BoardResolver::CheckSpecialDoubleClick(Vector2Integer cell, int focusedEnemyPosition) {
@@ -200,6 +234,7 @@ BoardResult BoardResolver::CheckSpecialDoubleClick(Vector2Integer cell, int focu
     m_focusedEnemyAlienPosition = focusedEnemyPosition;
     if (!m_board[cell.x][cell.y].HasSpecial()) return {BoardStatus::NoSpecial, {}};
 
+    const MoveStart start = StartMove(nullptr);
     m_snapshotManager->AddGameSnapshot(std::make_shared<battle::GameSnapshot>());
     m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
     std::vector<Match> waves = ManageSpecialIterations({cell});
@@ -208,7 +243,35 @@ BoardResult BoardResolver::CheckSpecialDoubleClick(Vector2Integer cell, int focu
     for (const Match& wave : waves) removed.insert(removed.end(), wave.begin(), wave.end());
     CurrentStep().disabledOrbsIterations = std::move(waves);
     DeactivateMatchOrbs(removed);
-    return CheckMatchesAfterMatch(std::move(removed));
+    return EndMove(CheckMatchesAfterMatch(std::move(removed)), start, nullptr);
+}
+
+BoardResolver::MoveStart BoardResolver::StartMove(const OrbesDestroyed* counters) const {
+    MoveStart start;
+    start.history = m_snapshotManager->GetMark();
+    start.board = m_board;
+    if (m_newOrbsBag) start.bag = *m_newOrbsBag;
+    start.counted = orbesDestroyed;
+    if (counters != nullptr) start.given = *counters;
+    start.tavinCnt = tavin != nullptr ? tavin->Cnt() : 0;
+    return start;
+}
+
+BoardResult BoardResolver::EndMove(BoardResult result, const MoveStart& start, OrbesDestroyed* counters) {
+    if (!result.Failed()) return result;
+    // The events of the steps already raised cannot be taken back; whoever listens to
+    // them ends the match on OnBoardFailed. Everything the board recorded goes back.
+    m_snapshotManager->RollBackTo(start.history);
+    m_board = start.board;
+    if (m_newOrbsBag) *m_newOrbsBag = start.bag;
+    orbesDestroyed = start.counted;
+    if (counters != nullptr && start.given) *counters = *start.given;
+    if (tavin != nullptr) tavin->SetCnt(start.tavinCnt);
+    m_disabledOrbsQueue.clear();
+    m_disabledOrbsHead = 0;
+    m_specialInActualTurn = false;
+    if (OnBoardFailed.HasSubscribers()) OnBoardFailed.Raise(result);
+    return result;
 }
 
 // ---- Matching ----------------------------------------------------------------------------
@@ -494,8 +557,23 @@ CellMovements BoardResolver::CalculateOrbMovements(int x, int lowestRow, const M
 
 BoardResult BoardResolver::CheckMatchesAfterMatch(Match removed) {
     // Each step's cascade check is a new matching pass over the removed cells' columns from
-    // the removed row up, in the step's removal order, until a pass finds nothing.
-    while (!removed.empty()) removed = CheckMatches(CellsToCheckAfter(removed), false, nullptr);
+    // the removed row up, in the step's removal order, until a pass finds nothing. A bag
+    // whose refills keep lining up again would make that never happen, each pass adding a
+    // step to the history: a repeated state or the pass bound stops it.
+    RepeatWatch watch;
+    for (int pass = 1; !removed.empty(); ++pass) {
+        if (pass > k_maxCascadePasses) {
+            return Error(BoardStatus::CascadeFailed,
+                         "the cascade did not come to rest within " + std::to_string(k_maxCascadePasses) + " passes");
+        }
+        Match toCheck = CellsToCheckAfter(removed);
+        if (const std::optional<int> earlier = watch.Seen(pass, m_board, *m_newOrbsBag, toCheck)) {
+            return Error(BoardStatus::CascadeFailed,
+                         "the cascade never comes to rest: cascade pass " + std::to_string(pass) +
+                             " starts from the board, bag and cells of pass " + std::to_string(*earlier));
+        }
+        removed = CheckMatches(toCheck, false, nullptr);
+    }
 
     const bool specialInActualTurn = m_specialInActualTurn;
     BoardResult rest = CheckIfThereAreMatches();

@@ -29,6 +29,9 @@ public:
     using CrossReachProvider = std::function<float()>;
     // Until the tables are wired in: the four neighbours, the reach the board view draws.
     static constexpr float k_defaultCrossBombCellsExplosion = 1.0f;
+    // The most cascade passes one move may take. Real cascades end after a handful; this
+    // only backs up the repeat check, which stops a cascade that cycles much earlier.
+    static constexpr int k_maxCascadePasses = 500;
 
     explicit BoardResolver(battle::SnapshotManager& snapshotManager);
 
@@ -40,6 +43,9 @@ public:
     Event<> OnInvalidSwap;
     // (the swap's own matches made a special, the focused enemy position)
     Event<bool, int> OnMatchEnd;
+    // A swap or double tap failed (a reshuffle without a layout, a cascade that never
+    // comes to rest). Raised after the move has been undone, instead of OnMatchEnd.
+    Event<const BoardResult&> OnBoardFailed;
 
     // Start-up. A given, non-empty bag becomes the resolver's list and rotates in place as
     // orbs are drawn, so a later match handed the same list continues where this one left
@@ -51,6 +57,9 @@ public:
 
     // The player's swap. Counters, when given, receive the counts of the swap's own pass;
     // cascades count into orbesDestroyed. Cells off the board are refused unrecorded.
+    // A move that fails (ReshuffleFailed, CascadeFailed) is undone whole before it
+    // returns: board, bag, sequence position, counters and history are as they were
+    // before it, and OnBoardFailed is raised.
     BoardResult SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, int focusedEnemyPosition,
                          OrbesDestroyed* counters = nullptr);
     // Fires the unfired special at the cell (Ok), or answers NoSpecial / Refused.
@@ -130,6 +139,19 @@ private:
     // The cascade after a step until the board comes to rest, then the hint or reshuffle
     // and OnMatchEnd.
     BoardResult CheckMatchesAfterMatch(Match removed);
+
+    // What a move changes, taken before it starts, so that a failed move can be undone.
+    struct MoveStart {
+        battle::SnapshotManager::Mark history;
+        BoardGrid<OrbControllerNoView> board;
+        std::vector<ElementType> bag;
+        OrbesDestroyed counted;
+        std::optional<OrbesDestroyed> given;
+        std::int32_t tavinCnt = 0;
+    };
+    MoveStart StartMove(const OrbesDestroyed* counters) const;
+    // A move's result; a failed move is rolled back to its start and reported.
+    BoardResult EndMove(BoardResult result, const MoveStart& start, OrbesDestroyed* counters);
 
     int CrossReach() const;
     BoardSnapshot& CurrentStep() { return m_snapshotManager->GetLastBoardSnapshot(); }

@@ -11,7 +11,9 @@ enum class BoardStatus {
     NoSpecial,        // no unfired special at the double-tapped cell; nothing recorded
     Refused,          // outside input was invalid (a cell off the board, a bad board or bag); nothing changed
     GenerationFailed, // the colour bag cannot fill the board
-    ReshuffleFailed,  // no layout exists for the board's orbs; the board is kept, no reshuffle recorded
+    ReshuffleFailed,  // no layout exists for the board's orbs; no reshuffle recorded
+    CascadeFailed,    // the move's cascade never comes to rest (its state came round again, or the pass
+                      // bound was reached)
 };
 
 struct BoardResult {
@@ -19,9 +21,12 @@ struct BoardResult {
     std::string message;
 
     bool Ok() const { return status == BoardStatus::Ok; }
-    // A failure that ends the match (generation or reshuffle), as opposed to a refused
-    // input or a move that simply did nothing.
-    bool Failed() const { return status == BoardStatus::GenerationFailed || status == BoardStatus::ReshuffleFailed; }
+    // A failure that ends the match (generation, reshuffle or a cascade that never comes to
+    // rest), as opposed to a refused input or a move that simply did nothing.
+    bool Failed() const {
+        return status == BoardStatus::GenerationFailed || status == BoardStatus::ReshuffleFailed ||
+               status == BoardStatus::CascadeFailed;
+    }
 };
 
 } // namespace board

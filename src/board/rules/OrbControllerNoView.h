@@ -24,6 +24,8 @@ public:
     void SetSpecial(board::OrbType orbType);
 
     bool HasSpecial() const { return m_special != nullptr; }
+    // Same element, orb type and special still to fire.
+    bool operator==(const OrbControllerNoView&) const = default;
     bool IsColorBomb() const;
     bool IsSpecialCross() const;
 

@@ -20,19 +20,17 @@ struct OrbModel {
     bool operator==(const OrbModel&) const = default;
 };
 
-// What may stand on a board that comes from outside (a level's fixed board, a server
-// snapshot): one of the five elements and a plain or special orb type. Values outside
-// these ranges are refused before they reach the rules.
+// What may stand on a board or in a colour bag that comes from outside (a level's fixed
+// board, a server snapshot): one of the five elements or Count, and a plain or special orb
+// type. A bag may hold Count (unknown colour texts become it), and a refill then drops it
+// onto the board as an orb of no creature's element, so boards and snapshots the rules
+// made themselves hold it too. Values outside these ranges are refused before they reach
+// the rules.
 constexpr bool IsBoardElement(ElementType element) {
-    return static_cast<int>(element) >= 0 && static_cast<int>(element) < static_cast<int>(ElementType::Count);
+    return static_cast<int>(element) >= 0 && static_cast<int>(element) <= static_cast<int>(ElementType::Count);
 }
 constexpr bool IsBoardOrbType(OrbType type) {
     return static_cast<int>(type) >= 0 && static_cast<int>(type) <= static_cast<int>(OrbType::SpecialColorBomb);
-}
-// A colour bag may also hold Count: unknown colour texts become it, and it then falls
-// onto the board as an orb of no creature's element.
-constexpr bool IsBagElement(ElementType element) {
-    return static_cast<int>(element) >= 0 && static_cast<int>(element) <= static_cast<int>(ElementType::Count);
 }
 
 // Answers the first cell that is not a valid board orb, as an error text, or nothing.
@@ -46,7 +44,7 @@ std::optional<std::string> FindInvalidCell(const BoardGrid<Cell>& grid, ElementO
             if (!IsBoardElement(static_cast<ElementType>(element)) || !IsBoardOrbType(static_cast<OrbType>(type))) {
                 return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") holds element " +
                        std::to_string(element) + " and orb type " + std::to_string(type) +
-                       " (expected elements 0 to 4 and orb types 0 to 4)";
+                       " (expected elements 0 to 5 and orb types 0 to 4)";
             }
         }
     }
