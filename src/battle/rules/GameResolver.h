@@ -48,7 +48,8 @@ public:
 
     // Builds and wires the match; once. Refused, with a message, when the data cannot
     // start a battle (an unknown species, a level without stats, a missing tuning value,
-    // a bad board or bag); the resolver is then not usable.
+    // a bad board or bag); the resolver is then not usable. A board the bag cannot fill,
+    // or one without any layout to reshuffle to, also aborts the match (see Aborted).
     GameResolverResult Init(const MatchData& matchData);
     bool Initialized() const { return m_initialized; }
 

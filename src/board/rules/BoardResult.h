@@ -11,9 +11,9 @@ enum class BoardStatus {
     NoSpecial,        // no unfired special at the double-tapped cell; nothing recorded
     Refused,          // outside input was invalid (a cell off the board, a bad board or bag); nothing changed
     GenerationFailed, // the colour bag cannot fill the board
-    ReshuffleFailed,  // no layout exists for the board's orbs; no reshuffle recorded
+    ReshuffleFailed,  // no layout exists for the board's orbs; no reshuffle recorded, a move ending in it undone
     CascadeFailed,    // the move's cascade never comes to rest (its state came round again, or the pass
-                      // bound was reached)
+                      // bound was reached); the move is undone
 };
 
 struct BoardResult {
