@@ -10,6 +10,11 @@ if(KARVO_SANITIZE)
   target_compile_options(karvo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(karvo_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz targets steer by the coverage of the code they reach, so that code is
+# instrumented too; only the targets themselves link the fuzzer's main.
+if(KARVO_BUILD_FUZZ)
+  target_compile_options(karvo_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # karvo_add_library(name DIRS dir... [EXCLUDE regex])
 # Collects every .cpp under the given src/ folders. A library whose folders hold

@@ -552,7 +552,7 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
         copy->SetPosition(original.Position());
     }
     for (const auto& [from, to] : components) {
-        CallHookImpl(*to, "RemapReferences", [&map, to] { to->RemapReferences(map); });
+        CallHookImpl(*to, "RemapReferences", [&map, to = to] { to->RemapReferences(map); });
     }
     copy->m_suspended = false;
     RefreshSubtree(*copy);

@@ -25,7 +25,9 @@ class Value {
 public:
     using Member = std::pair<std::string, Value>;
 
-    Value() = default;
+    // Not defaulted: clang 14 judges a defaulted one unusable while the class is still
+    // incomplete (optional<Value> below) and keeps that answer, so optional<Value>::emplace fails.
+    Value() {}
     Value(std::nullptr_t) {}
     Value(bool value) : m_kind(ValueKind::Bool), m_bool(value) {}
     template <std::integral T>

@@ -86,9 +86,10 @@ TEST(AnalyticsMessagingInit, AnAnswerAfterTheComponentWentIsDropped) {
 }
 
 TEST(DesktopDefaults, NoAnalyticsNoPushTokenNoAttributionIdNoAdvertisingId) {
-    AnalyticsRig rig;
+    // Declared before the rig: the components still use them while the rig's engine shuts down.
     platform::DesktopAnalyticsSdk analyticsSdk;
     platform::DesktopAdvertisingId advertising;
+    AnalyticsRig rig;
     AnalyticsServices desktop;
     desktop.analyticsSdk = std::shared_ptr<platform::AnalyticsSdk>(&analyticsSdk, [](platform::AnalyticsSdk*) {});
     desktop.attributionSdk = std::make_shared<platform::DesktopAttributionSdk>();

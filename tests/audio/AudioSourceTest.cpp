@@ -80,10 +80,10 @@ TEST(AudioSource, PlayingStateOverAScriptedRun) {
         source.SetClip(h->Resources().Load<AudioClip>(k_swapPath));
         std::vector<At> steps;
         for (const auto& [frame, action] : row.actions) {
-            steps.push_back({frame, [&source, &h, action] { action(source, h); }});
+            steps.push_back({frame, [&source, &h, action = action] { action(source, h); }});
         }
         for (const auto& [frame, expected] : row.expected) {
-            steps.push_back({frame, [&source, expected, frame] {
+            steps.push_back({frame, [&source, expected = expected, frame = frame] {
                                  SCOPED_TRACE("frame " + std::to_string(frame));
                                  EXPECT_EQ(source.IsPlaying(), expected.playing);
                                  EXPECT_EQ(source.OneShotsPlaying(), expected.oneShots);

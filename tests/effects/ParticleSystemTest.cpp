@@ -94,10 +94,10 @@ TEST(ParticleSystem, PlayingStateOverAScriptedRun) {
         ParticleSystem& system = object.AddComponent<ParticleSystem>(row.settings);
         std::vector<At> steps;
         for (const auto& [frame, action] : row.actions) {
-            steps.push_back({frame, [&system, action] { action(system); }});
+            steps.push_back({frame, [&system, action = action] { action(system); }});
         }
         for (const auto& [frame, state] : row.states) {
-            steps.push_back({frame, [&system, state, frame] { Expect(system, state, frame); }});
+            steps.push_back({frame, [&system, state = state, frame = frame] { Expect(system, state, frame); }});
         }
         RunScript(h, steps);
     }

@@ -245,6 +245,7 @@ TEST(Engine, ServicesAreFreshPerEngineAndFoundThroughTheCurrentEngine) {
 
 template <int N>
 struct OrderedService {
+    OrderedService(std::vector<std::string>* destroyed, std::string label) : order(destroyed), name(std::move(label)) {}
     std::vector<std::string>* order;
     std::string name;
     ~OrderedService() { order->push_back(name); }
