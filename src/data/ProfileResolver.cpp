@@ -16,6 +16,7 @@
 #include "data/RandomSource.h"
 #include "data/RuleArithmetic.h"
 #include "data/TablesError.h"
+#include "json/Echo.h"
 #include "logging/Console.h"
 
 #include <algorithm>
@@ -236,9 +237,10 @@ ProfileResolverResponse ProfileResolver::HatchEgg(ProfileData& profile, std::str
     const std::string specieName = nest.hatchingEgg;
     const auto specie = tables->Catalogue.GetSpecie(specieName);
     const NestInfo* nestRow = tables->Nests->FindValue(nestId);
-    if (nestRow == nullptr) throw TablesError("the Nests table has no nest " + nestId);
+    if (nestRow == nullptr) throw TablesError("the Nests table has no nest " + json::Echo(nestId, "with a name"));
     const std::optional<int> stars = ParseInt32(specie->Stars);
-    if (!stars) throw TablesError("the stars of species " + specieName + " are not a whole number");
+    if (!stars)
+        throw TablesError("the stars of species " + json::Echo(specieName, "with a name") + " are not a whole number");
 
     auto& deck = Require(profile.SpeciesDeck, "species deck");
     const bool duplicated = deck.contains(specieName);
@@ -273,7 +275,8 @@ ProfileResolverResponse ProfileResolver::SpeedUpEgg(ProfileData& profile, std::s
     if (nest.hatchingEgg.empty()) return Answer(profile, Result::KO);
     const auto specie = tables->Catalogue.GetSpecie(nest.hatchingEgg);
     if (!ParseElement(specie->ElementType)) {
-        throw TablesError("species " + nest.hatchingEgg + " has no element: " + specie->ElementType);
+        throw TablesError("species " + json::Echo(nest.hatchingEgg, "with a name") +
+                          " has no element: " + json::Echo(specie->ElementType, "a text"));
     }
     // A rate of 0 or below has no price; a hatch time already passed costs nothing rather
     // than paying the player.
@@ -356,7 +359,8 @@ ProfileResolverResponse ProfileResolver::UnlockSpecie(ProfileData& profile, std:
     for (const std::string& name : names) {
         const auto offered = std::find(available.begin(), available.end(), name);
         if (deck.contains(name) || offered == available.end()) continue;
-        if (timers.contains(name)) throw ProfileError("species " + name + " already has a hatch timer");
+        if (timers.contains(name))
+            throw ProfileError("species " + json::Echo(name, "with a name") + " already has a hatch timer");
         deck.insert_or_assign(name, -1);
         progress.insert_or_assign(name, SpecieProgress{});
         available.erase(offered);
@@ -414,7 +418,8 @@ ProfileData& ProfileResolver::AddDuplicatedAlienLoot(ProfileData& profile, std::
     const std::optional<board::ElementType> element = ParseElement(specie->ElementType);
     const auto* eggsOfElement = element ? tables->Eggs.FindValue(*element) : nullptr;
     const EggInfo* egg = eggsOfElement ? eggsOfElement->FindValue(std::string(specieName)) : nullptr;
-    if (egg == nullptr) throw TablesError("the Eggs table has no egg of species " + std::string(specieName));
+    if (egg == nullptr)
+        throw TablesError("the Eggs table has no egg of species " + json::Echo(specieName, "with a name"));
     for (const auto& [resource, amount] : egg->LootForDuplicatedCreature) {
         AddToResourceByName(profile, resource, amount, specieName);
     }
