@@ -231,7 +231,7 @@ ProfileResolverResponse ProfileResolver::HatchEgg(ProfileData& profile, std::str
                                                   std::string_view) const {
     const auto tables = Tables();
     const auto nestId = ReadArgument<std::string>(argument, "HatchEgg");
-    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + nestId);
+    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + json::Echo(nestId, "with a name"));
     if (nest.hatchingEgg.empty() || Wrap64(nest.HatchTime, -now) >= 1) return Answer(profile, Result::KO);
 
     const std::string specieName = nest.hatchingEgg;
@@ -271,7 +271,7 @@ ProfileResolverResponse ProfileResolver::SpeedUpEgg(ProfileData& profile, std::s
                                                     std::string_view) const {
     const auto tables = Tables();
     const auto nestId = ReadArgument<std::string>(argument, "SpeedUpEgg");
-    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + nestId);
+    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + json::Echo(nestId, "with a name"));
     if (nest.hatchingEgg.empty()) return Answer(profile, Result::KO);
     const auto specie = tables->Catalogue.GetSpecie(nest.hatchingEgg);
     if (!ParseElement(specie->ElementType)) {
@@ -295,7 +295,7 @@ ProfileResolverResponse ProfileResolver::AccelerateEggWithAd(ProfileData& profil
     int* allowance = profile.RewardedAds ? profile.RewardedAds->RewardedAdsSeen.FindValue(std::string(k_accelerateEggAdvert))
                                          : nullptr;
     if (allowance == nullptr || *allowance <= 0) return Answer(profile, Result::KO);
-    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + nestId);
+    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + json::Echo(nestId, "with a name"));
     if (nest.hatchingEgg.empty()) return Answer(profile, Result::KO);
     const std::int64_t minutes = tables->Gameplay.GetInt("k_AccelerateEggAmountWithAd");
     *allowance = Sub32(*allowance, 1);
@@ -317,7 +317,8 @@ ProfileResolverResponse ProfileResolver::FeedAlien(ProfileData& profile, std::st
     const int bite = blocks == 0 ? 0 : Div32(foodForLevel, blocks);
     if (profile.Food < bite) return Answer(profile, Result::KO);
 
-    SpecieProgress& progress = RequireEntry(profile.SpeciesProgressDeck, specieName, "progress of " + specieName);
+    SpecieProgress& progress = RequireEntry(profile.SpeciesProgressDeck, specieName,
+                                            "progress of " + json::Echo(specieName, "a species with a name"));
     profile.Food = Sub32(profile.Food, bite);
     progress.Stomach = Add32(progress.Stomach, bite);
     Events es;
@@ -341,7 +342,8 @@ ProfileResolverResponse ProfileResolver::LevelUpAlien(ProfileData& profile, std:
     const UpgradeInfo* next = level ? tables->UpgradeCosts->FindValue(Add32(*level, 1)) : nullptr;
     if (next == nullptr) return Answer(profile, Result::KO);
     const std::string element = tables->Catalogue.GetSpecie(specieName)->ElementType;
-    int& essence = RequireEntry(profile.EssenceCollected, element, "essences of " + element);
+    int& essence =
+        RequireEntry(profile.EssenceCollected, element, "essences of " + json::Echo(element, "an element with a name"));
     if (essence < next->OrbsNeeded || profile.Food < next->Gold) return Answer(profile, Result::KO);
     *level = Add32(*level, 1);
     essence = Sub32(essence, next->OrbsNeeded);
@@ -372,7 +374,8 @@ ProfileResolverResponse ProfileResolver::UnlockSpecie(ProfileData& profile, std:
 ProfileResolverResponse ProfileResolver::AccelerateHatchTimer(ProfileData& profile, std::string_view argument,
                                                               std::int64_t now, std::string_view) const {
     const auto specieName = ReadArgument<std::string>(argument, "AccelerateHatchTimer");
-    SkippableTimer& timer = RequireEntry(profile.EggHatchesAt, specieName, "hatch timer of " + specieName);
+    SkippableTimer& timer = RequireEntry(profile.EggHatchesAt, specieName,
+                                         "hatch timer of " + json::Echo(specieName, "a species with a name"));
     timer = AccelerateTimer(timer, k_hatchAccelerateByMinutes, now);
     return Answer(profile, Result::NA);
 }
