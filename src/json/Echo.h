@@ -16,7 +16,9 @@ inline constexpr std::size_t k_echoLimit = 32;
 std::size_t CharacterCount(std::string_view text);
 
 // An outside text as an error message repeats it: in double quotes when it is short, else
-// named by its length with `noun` ("a key" gives "a key of 40 characters").
+// named by its length after `noun`, which is worded to fit where the text stands: "a key"
+// gives "a key of 40 characters", and "member " followed by "with a name" reads "member
+// with a name of 40 characters".
 std::string Echo(std::string_view text, std::string_view noun);
 
 // For a place that shows the text without quotes (a key in a member path): the text
