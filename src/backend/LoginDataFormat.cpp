@@ -1,5 +1,7 @@
 #include "backend/LoginDataFormat.h"
 
+#include "json/Echo.h"
+
 #include <map>
 #include <set>
 #include <utility>
@@ -50,6 +52,9 @@ constexpr std::string_view k_pairArrayTypeName =
 constexpr std::string_view k_loginDataClass = "LoginData";
 constexpr std::string_view k_loggedTypeClass = "LoggedType";
 constexpr std::string_view k_notificationClass = "LocalNotificationInfo";
+
+// How an error names a member whose name is too long to repeat.
+constexpr std::string_view k_withName = "with a name";
 
 // ----- Writing --------------------------------------------------------------------------
 
@@ -467,7 +472,7 @@ private:
                 return false;
             }
             if (!names.insert(member.name).second) {
-                return Fail("member \"" + member.name + "\" appears twice");
+                return Fail("member " + json::Echo(member.name, k_withName) + " appears twice");
             }
         }
         for (MemberInfo& member : read.members) {
@@ -494,7 +499,9 @@ private:
                         return false;
                     }
                     break;
-                default: return Fail("member \"" + member.name + "\" has unsupported kind " + std::to_string(member.kind));
+                default:
+                    return Fail("member " + json::Echo(member.name, k_withName) + " has unsupported kind " +
+                                std::to_string(member.kind));
             }
         }
         if (kind == k_gameClass && !KnownLibrary()) {
@@ -506,7 +513,7 @@ private:
 
     bool ExpectMember(const MemberInfo& member, std::uint8_t kind, std::uint8_t primitive = 0) {
         if (member.kind != kind || (kind == k_memberPrimitive && member.primitive != primitive)) {
-            return Fail("member \"" + member.name + "\" has an unexpected type");
+            return Fail("member " + json::Echo(member.name, k_withName) + " has an unexpected type");
         }
         return true;
     }
@@ -585,7 +592,8 @@ private:
             case k_boolean: return Byte(byte);
             case k_int32: return Int32(int32);
             case k_int64: return Int64(int64);
-            default: return Fail("member \"" + member.name + "\" has an unsupported primitive type");
+            default:
+                return Fail("member " + json::Echo(member.name, k_withName) + " has an unsupported primitive type");
         }
     }
 
@@ -602,7 +610,8 @@ private:
             return false;
         }
         if (layout->name != className) {
-            return Fail("expected a \"" + std::string(className) + "\" record, found \"" + layout->name + "\"");
+            return Fail("expected a \"" + std::string(className) + "\" record, found " +
+                        json::Echo(layout->name, "a class name"));
         }
         return true;
     }
@@ -674,7 +683,8 @@ private:
                     return false;
                 }
             } else {
-                return Fail("unknown member \"" + member.name + "\" of a kind that cannot be skipped");
+                return Fail("unknown member " + json::Echo(member.name, k_withName) +
+                            " of a kind that cannot be skipped");
             }
         }
         return true;
@@ -696,7 +706,7 @@ private:
                     return false;
                 }
             } else {
-                return Fail("notification map has unknown member \"" + member.name + "\"");
+                return Fail("notification map has unknown member " + json::Echo(member.name, k_withName));
             }
         }
         return true;
@@ -723,7 +733,7 @@ private:
                     return false;
                 }
             } else {
-                return Fail("\"LocalNotificationInfo\" has unknown member \"" + member.name + "\"");
+                return Fail("\"LocalNotificationInfo\" has unknown member " + json::Echo(member.name, k_withName));
             }
         }
         return true;
@@ -861,7 +871,7 @@ private:
                 }
                 maps.emplace(objectId, map);
             } else {
-                return Fail("unexpected object \"" + layout->name + "\"");
+                return Fail("unexpected object " + json::Echo(layout->name, "with a class name"));
             }
         }
         if (Left() != 0) {

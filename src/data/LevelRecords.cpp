@@ -3,6 +3,7 @@
 #include "data/ProfileHelpers.h"
 #include "data/RandomSource.h"
 #include "data/TablesError.h"
+#include "json/Echo.h"
 
 #include <array>
 #include <string>
@@ -14,8 +15,8 @@ namespace {
 // is, without a draw.
 int EssenceAmount(std::string_view text, std::string_view element, RandomSource& random) {
     if (text.find('%') != std::string_view::npos)
-        throw TablesError("star loot essence " + std::string(element) + ": \"" + std::string(text) +
-                          "\" is not a whole number");
+        throw TablesError("star loot essence " + json::EchoBare(element, "a key") + ": " + json::Echo(text, "a text") +
+                          " is not a whole number");
     return ProfileHelpers::ResolvePercentage(text, random);
 }
 

@@ -8,6 +8,7 @@
 #include "data/ProfileData.h"
 #include "data/ProfileError.h"
 #include "data/RuleArithmetic.h"
+#include "json/Echo.h"
 #include "logging/Console.h"
 
 #include <algorithm>
@@ -132,7 +133,8 @@ bool OnEndLevelEvent::IsLastQuestStage() const {
     const std::string world = level.world.value_or("");
     const std::string questKey = world.substr(world.rfind('-') == std::string::npos ? 0 : world.rfind('-') + 1);
     const auto* stages = m_tables->QuestsIndex->FindValue(questKey);
-    if (stages == nullptr) throw std::invalid_argument("no quest " + questKey + " in the quests index");
+    if (stages == nullptr)
+        throw std::invalid_argument("no quest " + json::Echo(questKey, "with a key") + " in the quests index");
     const auto stageCount = static_cast<std::int64_t>(stages->size());
     const auto wholeNumber = [](const std::optional<std::string>& text, std::string_view what) {
         const std::optional<int> value = text ? ParseInt32(*text) : std::nullopt;

@@ -6,6 +6,7 @@
 #include "data/ProfileQueries.h"
 #include "data/PropsData.h"
 #include "data/SpeciesManager.h"
+#include "json/Echo.h"
 #include "logging/Console.h"
 
 #include <stdexcept>
@@ -83,11 +84,13 @@ const data::ProfileData& PlayerProgressController::RequireProfile() const {
 
 int PlayerProgressController::GetCollectedDNA(board::ElementType element) const {
     const std::string name = PropsData::ElementName(element);
-    return RequireEntry(RequireProfile().EssenceCollected, name, "essences of " + name);
+    return RequireEntry(RequireProfile().EssenceCollected, name,
+                        "essences of " + json::Echo(name, "an element with a name"));
 }
 
 int PlayerProgressController::GetSpecieLevel(std::string_view specieName) const {
-    return RequireEntry(RequireProfile().SpeciesDeck, std::string(specieName), "species " + std::string(specieName));
+    return RequireEntry(RequireProfile().SpeciesDeck, std::string(specieName),
+                        "species " + json::Echo(specieName, "with a name"));
 }
 
 int PlayerProgressController::GetCurrentWorld() const { return ProfileQueries::GetCurrentWorld(RequireProfile()); }
@@ -111,8 +114,10 @@ std::vector<AlienData> PlayerProgressController::CurrentSquadAliens() const {
         if (specie == "empty") continue;
         AlienData alien;
         alien.Name = specie;
-        alien.Level = RequireEntry(profile.SpeciesDeck, specie, "species " + specie);
-        alien.DadudErivi = RequireEntry(profile.SpeciesProgressDeck, specie, "progress of species " + specie).MagicVovorIvar;
+        alien.Level = RequireEntry(profile.SpeciesDeck, specie, "species " + json::Echo(specie, "with a name"));
+        alien.DadudErivi = RequireEntry(profile.SpeciesProgressDeck, specie,
+                                        "progress of species " + json::Echo(specie, "with a name"))
+                               .MagicVovorIvar;
         aliens.push_back(std::move(alien));
     }
     return aliens;

@@ -7,6 +7,7 @@
 #include "data/RandomSource.h"
 #include "data/RuleArithmetic.h"
 #include "data/TablesError.h"
+#include "json/Echo.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,7 +36,7 @@ std::optional<int> WholeNumber(std::string_view part) {
 }
 
 [[noreturn]] void ThrowBadRule(std::string_view helper, std::string_view text, std::string_view form) {
-    throw TablesError(std::string(helper) + ": \"" + std::string(text) + "\" is not " + std::string(form));
+    throw TablesError(std::string(helper) + ": " + json::Echo(text, "a text") + " is not " + std::string(form));
 }
 
 // A chest tier text as a number: the server reads it as a JSON number.

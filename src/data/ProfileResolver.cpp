@@ -16,6 +16,7 @@
 #include "data/RandomSource.h"
 #include "data/RuleArithmetic.h"
 #include "data/TablesError.h"
+#include "json/Echo.h"
 #include "logging/Console.h"
 
 #include <algorithm>
@@ -230,15 +231,16 @@ ProfileResolverResponse ProfileResolver::HatchEgg(ProfileData& profile, std::str
                                                   std::string_view) const {
     const auto tables = Tables();
     const auto nestId = ReadArgument<std::string>(argument, "HatchEgg");
-    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + nestId);
+    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + json::Echo(nestId, "with a name"));
     if (nest.hatchingEgg.empty() || Wrap64(nest.HatchTime, -now) >= 1) return Answer(profile, Result::KO);
 
     const std::string specieName = nest.hatchingEgg;
     const auto specie = tables->Catalogue.GetSpecie(specieName);
     const NestInfo* nestRow = tables->Nests->FindValue(nestId);
-    if (nestRow == nullptr) throw TablesError("the Nests table has no nest " + nestId);
+    if (nestRow == nullptr) throw TablesError("the Nests table has no nest " + json::Echo(nestId, "with a name"));
     const std::optional<int> stars = ParseInt32(specie->Stars);
-    if (!stars) throw TablesError("the stars of species " + specieName + " are not a whole number");
+    if (!stars)
+        throw TablesError("the stars of species " + json::Echo(specieName, "with a name") + " are not a whole number");
 
     auto& deck = Require(profile.SpeciesDeck, "species deck");
     const bool duplicated = deck.contains(specieName);
@@ -269,11 +271,12 @@ ProfileResolverResponse ProfileResolver::SpeedUpEgg(ProfileData& profile, std::s
                                                     std::string_view) const {
     const auto tables = Tables();
     const auto nestId = ReadArgument<std::string>(argument, "SpeedUpEgg");
-    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + nestId);
+    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + json::Echo(nestId, "with a name"));
     if (nest.hatchingEgg.empty()) return Answer(profile, Result::KO);
     const auto specie = tables->Catalogue.GetSpecie(nest.hatchingEgg);
     if (!ParseElement(specie->ElementType)) {
-        throw TablesError("species " + nest.hatchingEgg + " has no element: " + specie->ElementType);
+        throw TablesError("species " + json::Echo(nest.hatchingEgg, "with a name") +
+                          " has no element: " + json::Echo(specie->ElementType, "a text"));
     }
     // A rate of 0 or below has no price; a hatch time already passed costs nothing rather
     // than paying the player.
@@ -292,7 +295,7 @@ ProfileResolverResponse ProfileResolver::AccelerateEggWithAd(ProfileData& profil
     int* allowance = profile.RewardedAds ? profile.RewardedAds->RewardedAdsSeen.FindValue(std::string(k_accelerateEggAdvert))
                                          : nullptr;
     if (allowance == nullptr || *allowance <= 0) return Answer(profile, Result::KO);
-    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + nestId);
+    NestData& nest = RequireEntry(profile.Nests, nestId, "nest " + json::Echo(nestId, "with a name"));
     if (nest.hatchingEgg.empty()) return Answer(profile, Result::KO);
     const std::int64_t minutes = tables->Gameplay.GetInt("k_AccelerateEggAmountWithAd");
     *allowance = Sub32(*allowance, 1);
@@ -314,7 +317,8 @@ ProfileResolverResponse ProfileResolver::FeedAlien(ProfileData& profile, std::st
     const int bite = blocks == 0 ? 0 : Div32(foodForLevel, blocks);
     if (profile.Food < bite) return Answer(profile, Result::KO);
 
-    SpecieProgress& progress = RequireEntry(profile.SpeciesProgressDeck, specieName, "progress of " + specieName);
+    SpecieProgress& progress = RequireEntry(profile.SpeciesProgressDeck, specieName,
+                                            "progress of " + json::Echo(specieName, "a species with a name"));
     profile.Food = Sub32(profile.Food, bite);
     progress.Stomach = Add32(progress.Stomach, bite);
     Events es;
@@ -338,7 +342,8 @@ ProfileResolverResponse ProfileResolver::LevelUpAlien(ProfileData& profile, std:
     const UpgradeInfo* next = level ? tables->UpgradeCosts->FindValue(Add32(*level, 1)) : nullptr;
     if (next == nullptr) return Answer(profile, Result::KO);
     const std::string element = tables->Catalogue.GetSpecie(specieName)->ElementType;
-    int& essence = RequireEntry(profile.EssenceCollected, element, "essences of " + element);
+    int& essence =
+        RequireEntry(profile.EssenceCollected, element, "essences of " + json::Echo(element, "an element with a name"));
     if (essence < next->OrbsNeeded || profile.Food < next->Gold) return Answer(profile, Result::KO);
     *level = Add32(*level, 1);
     essence = Sub32(essence, next->OrbsNeeded);
@@ -356,7 +361,8 @@ ProfileResolverResponse ProfileResolver::UnlockSpecie(ProfileData& profile, std:
     for (const std::string& name : names) {
         const auto offered = std::find(available.begin(), available.end(), name);
         if (deck.contains(name) || offered == available.end()) continue;
-        if (timers.contains(name)) throw ProfileError("species " + name + " already has a hatch timer");
+        if (timers.contains(name))
+            throw ProfileError("species " + json::Echo(name, "with a name") + " already has a hatch timer");
         deck.insert_or_assign(name, -1);
         progress.insert_or_assign(name, SpecieProgress{});
         available.erase(offered);
@@ -368,7 +374,8 @@ ProfileResolverResponse ProfileResolver::UnlockSpecie(ProfileData& profile, std:
 ProfileResolverResponse ProfileResolver::AccelerateHatchTimer(ProfileData& profile, std::string_view argument,
                                                               std::int64_t now, std::string_view) const {
     const auto specieName = ReadArgument<std::string>(argument, "AccelerateHatchTimer");
-    SkippableTimer& timer = RequireEntry(profile.EggHatchesAt, specieName, "hatch timer of " + specieName);
+    SkippableTimer& timer = RequireEntry(profile.EggHatchesAt, specieName,
+                                         "hatch timer of " + json::Echo(specieName, "a species with a name"));
     timer = AccelerateTimer(timer, k_hatchAccelerateByMinutes, now);
     return Answer(profile, Result::NA);
 }
@@ -414,7 +421,8 @@ ProfileData& ProfileResolver::AddDuplicatedAlienLoot(ProfileData& profile, std::
     const std::optional<board::ElementType> element = ParseElement(specie->ElementType);
     const auto* eggsOfElement = element ? tables->Eggs.FindValue(*element) : nullptr;
     const EggInfo* egg = eggsOfElement ? eggsOfElement->FindValue(std::string(specieName)) : nullptr;
-    if (egg == nullptr) throw TablesError("the Eggs table has no egg of species " + std::string(specieName));
+    if (egg == nullptr)
+        throw TablesError("the Eggs table has no egg of species " + json::Echo(specieName, "with a name"));
     for (const auto& [resource, amount] : egg->LootForDuplicatedCreature) {
         AddToResourceByName(profile, resource, amount, specieName);
     }

@@ -1,6 +1,7 @@
 #include "data/PropsData.h"
 
 #include "data/PropsInfo.h"
+#include "json/Echo.h"
 
 #include <array>
 #include <charconv>
@@ -42,14 +43,15 @@ json::Result BuildDamageTable(const json::OrderedMap<std::string, json::OrderedM
         for (const auto& [attackerColor, valueName] : attackers) {
             const float* value = values ? values->FindValue(valueName) : nullptr;
             if (value == nullptr)
-                return Refuse("Damage[" + defenderColor + "][" + attackerColor + "] names \"" + valueName +
-                              "\", which " + std::string(valuesName) + " lacks");
+                return Refuse("Damage[" + json::EchoBare(defenderColor, "a key") + "][" +
+                              json::EchoBare(attackerColor, "a key") + "] names " + json::Echo(valueName, "a value") +
+                              ", which " + std::string(valuesName) + " lacks");
             if (!row.insert(PropsData::GetElementTypeByColor(attackerColor), *value).second)
-                return Refuse("Damage[" + defenderColor + "] has two attackers of the element of \"" + attackerColor +
-                              "\"");
+                return Refuse("Damage[" + json::EchoBare(defenderColor, "a key") +
+                              "] has two attackers of the element of " + json::Echo(attackerColor, "a key"));
         }
         if (!table.insert(PropsData::GetElementTypeByColor(defenderColor), std::move(row)).second)
-            return Refuse("Damage has two defenders of the element of \"" + defenderColor + "\"");
+            return Refuse("Damage has two defenders of the element of " + json::Echo(defenderColor, "a key"));
     }
     out = std::move(table);
     return json::Result::Ok();
@@ -61,9 +63,11 @@ json::Result KeyByElement(json::OrderedMap<std::string, T>&& source, std::string
     json::OrderedMap<ElementType, T> keyed;
     for (auto& [key, value] : source) {
         const auto element = PropsData::ParseElementKey(key);
-        if (!element) return Refuse(std::string(tableName) + " key \"" + key + "\" is not an element name or number");
+        if (!element)
+            return Refuse(std::string(tableName) + ": " + json::Echo(key, "a key") +
+                          " is not an element name or number");
         if (!keyed.insert(*element, std::move(value)).second)
-            return Refuse(std::string(tableName) + " has two keys for the element of \"" + key + "\"");
+            return Refuse(std::string(tableName) + " has two keys for the element of " + json::Echo(key, "a key"));
     }
     out = std::move(keyed);
     return json::Result::Ok();
@@ -160,7 +164,8 @@ json::Result PropsData::LoadProps(std::string_view text) {
 
     auto tables = std::make_shared<GameTables>();
     if (auto result = BuildTables(info, *tables); !result) return result;
-    if (auto duplicate = tables->Catalogue.Build(tables)) return Refuse("two species are named \"" + *duplicate + "\"");
+    if (auto duplicate = tables->Catalogue.Build(tables))
+        return Refuse("two species are named " + json::Echo(*duplicate, "a name"));
 
     std::shared_ptr<const GameTables> published = std::move(tables);
     {

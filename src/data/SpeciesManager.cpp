@@ -4,6 +4,7 @@
 #include "data/GameTables.h"
 #include "data/PropsData.h"
 #include "data/TablesError.h"
+#include "json/Echo.h"
 #include "logging/Logger.h"
 
 #include <mutex>
@@ -70,7 +71,7 @@ const Specie* SpeciesManager::Find(std::string_view specieName) const {
 
 const Specie& SpeciesManager::Require(std::string_view specieName) const {
     const Specie* specie = Find(specieName);
-    if (specie == nullptr) throw TablesError("unknown species \"" + std::string(specieName) + "\"");
+    if (specie == nullptr) throw TablesError("unknown species " + json::Echo(specieName, "with a name"));
     return *specie;
 }
 
@@ -124,7 +125,8 @@ SpriteHandle SpeciesManager::GetSpriteFromAtlas(std::string_view name) const {
 SpriteHandle SpeciesManager::GetAlienBubble(std::string_view specieName, int /*level*/) const {
     const auto& bubbles = CommonData::AlienBubbleDict();
     const auto found = bubbles.find(specieName);
-    if (found == bubbles.end()) throw TablesError("no bubble sprite for \"" + std::string(specieName) + "\"");
+    if (found == bubbles.end())
+        throw TablesError("no bubble sprite for " + json::Echo(specieName, "a species with a name"));
     const auto atlas = Atlas();
     return atlas ? atlas->FindSprite("ATLAS_Bubbles", found->second) : nullptr;
 }

@@ -37,7 +37,7 @@
 //
 //     std::string text = json::Write(egg);          // compact, members in declared order
 //     json::Result result = json::Read(text, egg);  // or json::Read(someJsonValue, egg)
-//     if (!result) log(result.Message());           // "cologbag[2]: unknown element name 'Pink'"
+//     if (!result) log(result.Message());           // "cologbag[2]: "Pink" is not an element name"
 //
 // Writing: every member in declared order; absent optionals as null; enums as numbers;
 // floats by json::FormatFloat; date-times by DateTime::ToString; cells as

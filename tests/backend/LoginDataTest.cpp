@@ -199,6 +199,51 @@ TEST(LoginDataFormat, RefusesCorruptedStreams) {
     }
 }
 
+// A length-prefixed name of the stream (member or class name, up to 127 bytes) renamed at
+// its `occurrence`-th appearance, counted from 0.
+std::string Renamed(std::string bytes, const std::string& name, const std::string& renamed, int occurrence = 0) {
+    const std::string from = static_cast<char>(name.size()) + name;
+    std::size_t at = bytes.find(from);
+    for (int i = 0; i < occurrence && at != std::string::npos; ++i) at = bytes.find(from, at + 1);
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at == std::string::npos) return bytes;
+    return bytes.replace(at, from.size(), static_cast<char>(renamed.size()) + renamed);
+}
+
+// Member and class names longer than 32 characters are named by their length in an error,
+// never repeated; up to 32 they are.
+TEST(LoginDataFormat, LongMemberAndClassNamesAreNamedByTheirLengthInErrors) {
+    const std::string legacy = HexFixture("legacy-guest.hex");
+    const std::string longName(40, 'n');
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Row rows[] = {
+        {"MemberNamedTwice", Renamed(Renamed(legacy, "GuestEmail", longName), "Email", longName),
+         "member with a name of 40 characters appears twice"},
+        {"UnknownMemberThatCannotBeSkipped", Renamed(legacy, "ScheduledNotifications", longName),
+         "unknown member with a name of 40 characters of a kind that cannot be skipped"},
+        {"UnknownNotificationMember", Renamed(legacy, "deliveryTime", longName),
+         "\"LocalNotificationInfo\" has unknown member with a name of 40 characters"},
+        // The class record comes after the member name and its type name.
+        {"UnexpectedClassName", Renamed(legacy, "LoggedType", longName, 2),
+         "expected a \"LoggedType\" record, found a class name of 40 characters"},
+        {"ShortMemberNameIsRepeated", Renamed(legacy, "deliveryTime", "deliveryTimes"),
+         "\"LocalNotificationInfo\" has unknown member \"deliveryTimes\""},
+        {"ShortClassNameIsRepeated", Renamed(legacy, "LoggedType", "LoggedKind", 2),
+         "expected a \"LoggedType\" record, found \"LoggedKind\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LoginDataDecodeResult decoded = LoginDataFormat::Decode(row.bytes);
+        EXPECT_FALSE(decoded.record);
+        // After the byte position the error starts with.
+        EXPECT_TRUE(decoded.error.ends_with(": " + row.error)) << decoded.error;
+    }
+}
+
 // ----- the file and the credential store ------------------------------------------------
 
 class LoginDataStoreTest : public testing::Test {

@@ -278,10 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
             "ValueNameMissingFromDamageValuesMana", [] { return UnknownDamageValue("DamageValues"); },
             "which DamageValuesMana lacks"),
         Refused(
-            "EggsKeyDark", [] { return ElementKeyAdded("Eggs", "Dark"); }, "Eggs key \"Dark\""),
+            "EggsKeyDark", [] { return ElementKeyAdded("Eggs", "Dark"); }, "Eggs: \"Dark\" is not an element name"),
         Refused(
             "EggContainersKeyOutOfRange", [] { return ElementKeyAdded("EggContainers", "5"); },
-            "EggContainers key \"5\""),
+            "EggContainers: \"5\""),
         Refused(
             "EggsKeyTwiceForOneElement", [] { return ElementKeyAdded("Eggs", "0"); }, "two keys for the element"),
         Refused(
@@ -300,6 +300,53 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"NotAnObject", [] { return std::string("[1, 2]"); }, "expected an object"},
         RefusedDocument{"TruncatedText", [] { return FixtureTablesText().substr(0, 5000); }, "malformed JSON"}),
     [](const ::testing::TestParamInfo<RefusedDocument>& info) { return info.param.name; });
+
+// A species of the fixture under another number, its first stage renamed.
+json::Value SpeciesNamed(const json::Value& document, std::string_view number, std::string_view name) {
+    json::Value species = Member(Member(FixtureTables(), "Aliens"), "1");
+    std::vector<json::Value> stages = Member(species, "Evolutions").Items();
+    stages.front().Set("Name", json::Value(name));
+    species.Set("Evolutions", json::Value::MakeArray(std::move(stages)));
+    return With(document, "Aliens", With(Member(document, "Aliens"), number, std::move(species)));
+}
+
+// Keys and names of the tables longer than 32 characters are named by their length in a
+// refusal, never repeated; up to 32 they are (the refusal table above shows short ones).
+TEST_F(PropsDataLoad, LongKeysAndNamesAreNamedByTheirLengthInTheRefusal) {
+    const std::string longText(40, 'x');
+    struct Row {
+        const char* name;
+        std::function<json::Value()> document;
+        std::string cause;
+    };
+    const Row rows[] = {
+        {"UnknownElementKey", [&] { return ElementKeyAdded("Eggs", longText); },
+         "Eggs: a key of 40 characters is not an element name or number"},
+        {"SpeciesNumberKey",
+         [&] { return With(FixtureTables(), "Aliens", With(Member(FixtureTables(), "Aliens"), longText, 1)); },
+         "(a key of 40 characters): expected a number"},
+        {"DamageValueName", [&] { return RedDefenderWithAttacker("green", longText); },
+         "Damage[red][green] names a value of 40 characters, which DamageValues lacks"},
+        {"DamageDefenderKey",
+         [&] { return DamageWithDefender(longText, json::Value::MakeObject({{"green", json::Value("crushing")}})); },
+         "Damage[(a key of 40 characters)][green] names \"crushing\""},
+        {"DamageAttackerKeys",
+         [&] {
+             return DamageWithDefender("red", json::Value::MakeObject({{longText, json::Value("weak")},
+                                                                       {longText + "y", json::Value("weak")}}));
+         },
+         "Damage[red] has two attackers of the element of a key of 41 characters"},
+        {"DuplicateSpeciesName",
+         [&] { return SpeciesNamed(SpeciesNamed(FixtureTables(), "98", longText), "99", longText); },
+         "two species are named a name of 40 characters"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const json::Result result = PropsData::Instance().LoadProps(json::Write(row.document()));
+        EXPECT_THAT(result.Message(), ::testing::HasSubstr(row.cause));
+        EXPECT_THAT(result.Message(), ::testing::Not(::testing::HasSubstr(longText)));
+    }
+}
 
 TEST(PropsData, ColourNamesAreExact) {
     const std::vector<std::pair<std::string_view, ElementType>> cases = {

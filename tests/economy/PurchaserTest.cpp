@@ -135,7 +135,16 @@ TEST_P(PurchaseCut, GrantsOnceAndEndsWithNoRecord) {
 
 INSTANTIATE_TEST_SUITE_P(AtEachPoint, PurchaseCut,
                          ::testing::Values(Cut::BeforeProcessed, Cut::AfterRecordWritten, Cut::AfterStoreToldComplete,
-                                           Cut::AfterGrantBeforeReply));
+                                           Cut::AfterGrantBeforeReply),
+                         [](const ::testing::TestParamInfo<Cut>& info) -> std::string {
+                             switch (info.param) {
+                                 case Cut::BeforeProcessed: return "BeforeProcessed";
+                                 case Cut::AfterRecordWritten: return "AfterRecordWritten";
+                                 case Cut::AfterStoreToldComplete: return "AfterStoreToldComplete";
+                                 case Cut::AfterGrantBeforeReply: return "AfterGrantBeforeReply";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(PurchaseRestart, ReplyStatusDecidesWhetherTheRecordStays) {
     struct Row {

@@ -42,7 +42,8 @@ TEST_P(OrderedMapSizes, KeepsInsertionOrderThroughEveryChange) {
     EXPECT_EQ(map, copy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OrderedMapSizes, testing::Values(5, 17, 60));
+INSTANTIATE_TEST_SUITE_P(Sizes, OrderedMapSizes, testing::Values(5, 17, 60),
+                         [](const testing::TestParamInfo<int>& info) { return "Keys" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace json

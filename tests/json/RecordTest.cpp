@@ -261,7 +261,7 @@ TEST(Record, WrongShapeIsAnErrorNamingThePathAndLeavesTheTargetUnchanged) {
         {R"({"count":null})", "count: expected a number"},
         {R"({"ratio":[]})", "ratio: expected a number"},
         {R"({"valid":null})", "valid: expected true or false"},
-        {R"({"color":"Pink"})", "color: unknown element name 'Pink'"},
+        {R"({"color":"Pink"})", R"(color: "Pink" is not an element name)"},
         {R"({"color":7.5})", "color: expected an integer"},
         {R"({"cologbag":[0,null]})", "cologbag[1]: expected an element name or number"},
         {R"({"name":{"first":"a"}})", "name: expected a string"},
@@ -270,9 +270,9 @@ TEST(Record, WrongShapeIsAnErrorNamingThePathAndLeavesTheTargetUnchanged) {
         {R"({"grid":[[1,2],[3,4],[5,6],[7,8]]})", "grid: expected 3 items"},
         {R"({"grid":[[1,2],[3],[5,6]]})", "grid[1]: expected 2 items"},
         {R"({"byLevel":{"ten":"x"}})", "byLevel.ten: expected a number"},
-        {R"({"byColor":{"Pink":1}})", "byColor.Pink: unknown element name 'Pink'"},
+        {R"({"byColor":{"Pink":1}})", R"(byColor.Pink: "Pink" is not an element name)"},
         {R"({"suggested":{"Item2":{"x":"left"}}})", "suggested.Item2.x: expected a number"},
-        {R"({"created":"yesterday"})", "created: expected a date-time, not 'yesterday'"},
+        {R"({"created":"yesterday"})", R"(created: expected a date-time (yyyy-MM-ddTHH:mm:ss), not "yesterday")"},
         {R"({"created":null})", "created: expected a date-time"},
         {R"([1,2])", "expected an object"},
     };
@@ -465,6 +465,44 @@ TEST(Record, MalformedTextNamesWhereItWasFound) {
     std::string path = "meta.list";
     for (int i = 0; i < json::detail::ReadContext::k_maxDepth - 2; ++i) path += "[0]";  // two objects, "list" and 253 arrays fill every level
     EXPECT_EQ(message, path + ": nested too deeply");
+}
+
+// Keys and texts from the document longer than 32 characters are named by their length in
+// the message, wherever they appear in it; up to 32 they are repeated.
+TEST(Record, LongOutsideTextsAreNamedByTheirLengthInErrors) {
+    const std::string longText(40, 'k');
+    const std::string limitText(32, 'k');
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string message;  // the whole message, or its start for malformed text
+    };
+    const Row rows[] = {
+        {"UnknownKeyWithMalformedValue", R"({")" + longText + R"(":[1,]})",
+         "malformed JSON at (a key of 40 characters): "},
+        {"UnknownKeyInsideAFreeFormValue", R"({"meta":{")" + longText + R"(":[1,]}})",
+         "malformed JSON at meta.(a key of 40 characters)[1]: "},
+        {"IntegerMapKey", R"({"byLevel":{")" + longText + R"(":"x"}})",
+         "byLevel.(a key of 40 characters): expected a number"},
+        {"ElementMapKey", R"({"byColor":{")" + longText + R"(":1}})",
+         "byColor.(a key of 40 characters): a text of 40 characters is not an element name"},
+        {"ElementName", R"({"color":")" + longText + R"("})", "color: a text of 40 characters is not an element name"},
+        {"DateTime", R"({"created":")" + longText + R"("})",
+         "created: expected a date-time (yyyy-MM-ddTHH:mm:ss), not a text of 40 characters"},
+        {"KeyOf33Characters", R"({"byLevel":{")" + limitText + R"(k":"x"}})",
+         "byLevel.(a key of 33 characters): expected a number"},
+        {"KeyOf32CharactersIsRepeated", R"({"byLevel":{")" + limitText + R"(":"x"}})",
+         "byLevel." + limitText + ": expected a number"},
+        {"ElementNameOf32CharactersIsRepeated", R"({"color":")" + limitText + R"("})",
+         "color: \"" + limitText + "\" is not an element name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Snapshot s;
+        const std::string message = json::Read(row.text, s).Message();
+        EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
+        EXPECT_EQ(message.find(longText), std::string::npos) << message;
+    }
 }
 
 // Past the size at which a map keeps an index, a repeated key still takes the place of its

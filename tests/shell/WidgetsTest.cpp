@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestNames.h"
 #include "engine/GameObject.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Leaving only cancels the long press: the release elsewhere still raises onClick.
                       PressCase{"leaving before the hold time", 0.f, 0.4f, true, {"onPointerDown", "onClick", "onPointerUp"}, -1.f},
                       PressCase{"hold time 0.1", 0.1f, 0.2f, false,
-                                {"onPointerDown", "onLongPressDown", "onLongPressUp", "onPointerUp", "onPointerClick"}, 0.1f}));
+                                {"onPointerDown", "onLongPressDown", "onLongPressUp", "onPointerUp", "onPointerClick"}, 0.1f}),
+    testnames::RowName());
 
 // ---------------------------------------------------------------- AdaptCanvasScalerMatch
 
@@ -140,7 +142,10 @@ TEST_P(AdaptCanvasScalerMatchAspect, MatchesWidthUpTo056AndIsLoadedAfterTheFrame
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AdaptCanvasScalerMatchAspect,
-                         ::testing::Values(AspectCase{0.5f, 0.f}, AspectCase{0.56f, 0.f}, AspectCase{0.5625f, 1.f}, AspectCase{0.75f, 1.f}));
+                         ::testing::Values(AspectCase{0.5f, 0.f}, AspectCase{0.56f, 0.f}, AspectCase{0.5625f, 1.f}, AspectCase{0.75f, 1.f}),
+                         [](const ::testing::TestParamInfo<AspectCase>& info) {
+                             return "Aspect" + testnames::NumberName(info.param.aspect);
+                         });
 
 // ---------------------------------------------------------------- ClockAnimation
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "TestNames.h"
 #include "UiTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Mask.h"
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       mask.AddComponent<engine::Mask>();
                       blocker.SetParent(&mask, false);
                   },
-                  true}));
+                  true}),
+    testnames::RowName());
 
 TEST(HitTest, CandidatesAreOrderedTopmostFirst) {
     uitest::UiScene scene;

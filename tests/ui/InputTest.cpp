@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TestNames.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -64,6 +65,7 @@ TEST(Input, BackKeyIsDownForOneFrame) {
 }
 
 struct CameraCase {
+    const char* name;
     Vector3 position;
     float rotationZ;
     float orthographicSize;
@@ -100,14 +102,20 @@ TEST_P(CameraTransform, ScreenToWorldAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CameraTransform,
-                         ::testing::Values(CameraCase{{0.f, 0.f, -10.f}, 0.f, 5.f, {540.f, 960.f, 10.f}, {0.f, 0.f, 0.f}},
+                         ::testing::Values(CameraCase{"Centre", {0.f, 0.f, -10.f}, 0.f, 5.f, {540.f, 960.f, 10.f},
+                                                      {0.f, 0.f, 0.f}},
                                            // Bottom left corner: half height 5, half width 5 x 0.5625.
-                                           CameraCase{{0.f, 0.f, -10.f}, 0.f, 5.f, {0.f, 0.f, 10.f}, {-2.8125f, -5.f, 0.f}},
-                                           CameraCase{{3.f, -2.f, -10.f}, 0.f, 9.6f, {1080.f, 1920.f, 10.f}, {8.4f, 7.6f, 0.f}},
+                                           CameraCase{"BottomLeftCorner", {0.f, 0.f, -10.f}, 0.f, 5.f,
+                                                      {0.f, 0.f, 10.f}, {-2.8125f, -5.f, 0.f}},
+                                           CameraCase{"MovedCameraTopRight", {3.f, -2.f, -10.f}, 0.f, 9.6f,
+                                                      {1080.f, 1920.f, 10.f}, {8.4f, 7.6f, 0.f}},
                                            // Turned a quarter: the screen's right points up in the world.
-                                           CameraCase{{0.f, 0.f, -10.f}, 90.f, 5.f, {1080.f, 960.f, 10.f}, {0.f, 2.8125f, 0.f}}));
+                                           CameraCase{"TurnedAQuarter", {0.f, 0.f, -10.f}, 90.f, 5.f,
+                                                      {1080.f, 960.f, 10.f}, {0.f, 2.8125f, 0.f}}),
+                         testnames::RowName());
 
 struct ScalerCase {
+    const char* name;
     int width;
     int height;
     float match;
@@ -132,9 +140,11 @@ TEST_P(CanvasScalerFactor, MatchesWidthHeightOrABlend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CanvasScalerFactor,
-                         ::testing::Values(ScalerCase{1080, 1920, 0.f, 1.f}, ScalerCase{540, 1080, 0.f, 0.5f},
-                                           ScalerCase{540, 1080, 1.f, 0.5625f},
+                         ::testing::Values(ScalerCase{"ReferenceResolution", 1080, 1920, 0.f, 1.f},
+                                           ScalerCase{"HalfSizeMatchingWidth", 540, 1080, 0.f, 0.5f},
+                                           ScalerCase{"HalfSizeMatchingHeight", 540, 1080, 1.f, 0.5625f},
                                            // Half way in log space: sqrt(0.5 x 0.5625).
-                                           ScalerCase{540, 1080, 0.5f, 0.53033008f}));
+                                           ScalerCase{"HalfSizeHalfWayBlend", 540, 1080, 0.5f, 0.53033008f}),
+                         testnames::RowName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TestNames.h"
 #include "UiTestSupport.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GridLayout,
                                            GridCase{"two rows", GridLayoutGroup::Constraint::FixedRowCount, 2, 3,
                                                     {Cell(0, 0), Cell(1, 0), Cell(0, 1)}},
                                            GridCase{"flexible fits three across 400", GridLayoutGroup::Constraint::Flexible, 1, 4,
-                                                    {Cell(0, 0), Cell(1, 0), Cell(2, 0), Cell(0, 1)}}));
+                                                    {Cell(0, 0), Cell(1, 0), Cell(2, 0), Cell(0, 1)}}),
+                         testnames::RowName());
 
 TEST(GridLayout, PreferredHeightFollowsRowCountForContentSizeFitter) {
     uitest::UiScene scene;
@@ -142,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Column bottom right: used height 55 ends at the bottom padding (-100 + 40); right edge 150 - 30.
         LineCase{"column bottom right", true, engine::TextAlignment::BottomRight, false, {{70.f, -25.f, 50.f, 20.f}, {50.f, -60.f, 70.f, 30.f}}},
         // Controlled sizes from layout elements give the same placement as the sizes they replace.
-        LineCase{"row controlled", false, engine::TextAlignment::TopLeft, true, {{-140.f, 60.f, 50.f, 20.f}, {-85.f, 50.f, 70.f, 30.f}}}));
+        LineCase{"row controlled", false, engine::TextAlignment::TopLeft, true, {{-140.f, 60.f, 50.f, 20.f}, {-85.f, 50.f, 70.f, 30.f}}}),
+    testnames::RowName());
 
 TEST(LineLayout, FlexibleChildrenShareTheSurplus) {
     uitest::UiScene scene;

@@ -1,6 +1,7 @@
 #include "ReplayFile.h"
 
 #include "battle/rules/PVPClientMessage.h"
+#include "json/Echo.h"
 
 namespace replay {
 
@@ -53,7 +54,8 @@ BuiltMatch BuildMatch(const ReplayFile& file) {
 std::optional<std::string> CheckMove(const MoveForm& move) {
     if (move.action == "bot") return std::nullopt;
     if (move.action != "move" && move.action != "ultimate") {
-        return "unknown action \"" + move.action + "\" (expected \"move\", \"ultimate\" or \"bot\")";
+        return "unknown action " + json::Echo(move.action, "with a name") +
+               " (expected \"move\", \"ultimate\" or \"bot\")";
     }
     if (move.focused < -1) return "the focus " + std::to_string(move.focused) + " is not a creature position or -1";
     if (move.group && *move.group != battle::GroupType::Ally && *move.group != battle::GroupType::Enemy) {

@@ -12,6 +12,7 @@
 #include "battle/rules/BattleRandom.h"
 #include "board/rules/BoardRandom.h"
 #include "data/PropsData.h"
+#include "json/Echo.h"
 #include "json/Json.h"
 
 #include <charconv>
@@ -67,11 +68,11 @@ int main(int argc, char** argv) {
             std::int32_t seed = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
             if (error != std::errc{} || end != value.data() + value.size() || value.empty()) {
-                return Fail("the seed \"" + std::string(value) + "\" is not a 32-bit integer");
+                return Fail("the seed " + json::Echo(value, "given as a text") + " is not a 32-bit integer");
             }
             options.seed = seed;
         } else if (!argument.empty() && argument.front() == '-') {
-            return Fail("unknown option " + std::string(argument) + "\n" + k_usage);
+            return Fail("unknown option " + json::Echo(argument, "with a name") + "\n" + k_usage);
         } else if (matchPath.empty()) {
             matchPath = argument;
         } else {

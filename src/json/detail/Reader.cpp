@@ -1,6 +1,7 @@
 #include "json/detail/Reader.h"
 
 #include "json/DateTime.h"
+#include "json/Echo.h"
 #include "json/Value.h"
 #include "json/detail/TextParse.h"
 
@@ -15,15 +16,6 @@ namespace json::detail {
 namespace {
 
 namespace ondemand = simdjson::ondemand;
-
-constexpr std::size_t k_quotedTextLimit = 32;
-
-// A short text for an error message; longer ones (which might be anything, a token
-// included) are not repeated.
-std::string Quoted(std::string_view text) {
-    if (text.size() > k_quotedTextLimit) return {};
-    return " '" + std::string(text) + "'";
-}
 
 bool Malformed(ReadContext& context, simdjson::error_code error) {
     return context.Malformed(simdjson::error_message(error));
@@ -409,7 +401,7 @@ std::string ReadContext::TakeError() {
             path += ']';
         } else {
             if (!path.empty()) path += '.';
-            path += segment->key;
+            path += EchoBare(segment->key, "a key");
         }
     }
     switch (m_kind) {
@@ -670,7 +662,7 @@ bool ReadDateTime(Source& source, DateTime& out, ReadContext& context) {
     std::string_view text;
     if (!source.String(text, context)) return false;
     const std::optional<DateTime> parsed = DateTime::Parse(text);
-    if (!parsed) return context.Fail("expected a date-time, not" + Quoted(text));
+    if (!parsed) return context.Fail("expected a date-time (yyyy-MM-ddTHH:mm:ss), not " + Echo(text, "a text"));
     out = *parsed;
     return true;
 }
@@ -704,7 +696,7 @@ bool ParseEnumKey(std::string_view key, std::int64_t& out, std::int64_t min, std
                   EnumNameLookup byName, ReadContext& context) {
     if (byName(key, out)) return true;
     if (IsJsonNumber(key)) return IntegerInRange(key, out, min, max, context);
-    return context.Fail("unknown element name" + Quoted(key));
+    return context.Fail(Echo(key, "a text") + " is not an element name");
 }
 
 std::size_t FindMemberNameElsewhere(const MemberNameTable& table, std::string_view key, std::size_t expected) {
