@@ -28,10 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include "backend/ServiceAddress.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "logging/Logger.h"
+#include "platform/AtomicFile.h"
 #include "platform/Settings.h"
 #include "shell/GameApp.h"
 
@@ -188,11 +190,11 @@ int main(int argc, char** argv) {
     platform::Settings settings = std::move(read.settings);
     logging::Logger& log = logging::Logger::Instance();
 
-    std::error_code folderError;
-    std::filesystem::create_directories(settings.dataFolder, folderError);
-    if (folderError) {
-        std::fprintf(stderr, "karvo: cannot use the data folder %s: %s\n", settings.dataFolder.c_str(),
-                     folderError.message().c_str());
+    // The folder holds the login record and the credential store: what this
+    // creates of it is the owner's alone.
+    if (const platform::FileWriteResult made = platform::AtomicFile::CreateFolders(settings.dataFolder);
+        !made.Ok()) {
+        std::fprintf(stderr, "karvo: cannot use the data folder: %s\n", made.message.c_str());
         return k_exitBadArguments;
     }
 
@@ -217,6 +219,14 @@ int main(int argc, char** argv) {
     if (settings.gateway.empty()) {
         std::fputs("karvo: no gateway configured (--gateway URL or \"gateway\" in the settings file)\n", stderr);
         return k_exitNoBackend;
+    }
+    if (!backend::ServiceAddress::IsAcceptable(settings.gateway, backend::AddressKind::Http,
+                                               settings.allowLoopbackHttp)) {
+        std::fprintf(stderr,
+                     "karvo: the gateway %s is refused: it must be https, or http to this machine with "
+                     "--allow-loopback-http\n",
+                     settings.gateway.c_str());
+        return k_exitBadArguments;
     }
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);

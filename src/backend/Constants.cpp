@@ -40,7 +40,11 @@ bool Constants::SetBackend(std::string_view answer, bool allowLoopbackHttp) {
         {"aeon", AddressKind::Http, &m_matchmakingURL},
         {"pvp", AddressKind::WebSocket, &m_PVPwsURL},
     };
-    for (const RequiredAddress& address : required) {
+    // Every address is checked before any is stored: a refused answer leaves
+    // the addresses of the run as they were.
+    std::optional<std::string> accepted[std::size(required)];
+    for (std::size_t i = 0; i < std::size(required); ++i) {
+        const RequiredAddress& address = required[i];
         std::optional<std::string> url = TextMember(tree, address.key);
         if (!url) {
             LogError("the gateway answer has no \"" + std::string(address.key) + "\" address");
@@ -50,7 +54,10 @@ bool Constants::SetBackend(std::string_view answer, bool allowLoopbackHttp) {
             LogError("the gateway's \"" + std::string(address.key) + "\" address is not secure: " + *url);
             return false;
         }
-        *address.target = std::move(url);
+        accepted[i] = std::move(url);
+    }
+    for (std::size_t i = 0; i < std::size(required); ++i) {
+        *required[i].target = std::move(accepted[i]);
     }
 
     std::optional<std::string> friends = TextMember(tree, "friends");

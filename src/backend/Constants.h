@@ -14,11 +14,10 @@ class Constants {
 public:
     // Applies a gateway answer other than "KO": a JSON object whose "login",
     // "props", "aeon", "pvp" and "friends" members are texts; other members are
-    // ignored. The first four are required and stored in that order: a text that
-    // is no such object, or a required address that is missing or insecure
-    // (ServiceAddress), is logged and answers false, leaving the addresses stored
-    // before it in place. A missing or insecure "friends" is logged and dropped,
-    // and the answer is still true. Plain http / ws to the loopback host passes
+    // ignored. The first four are required: a text that is no such object, or a
+    // required address that is missing or insecure (ServiceAddress), is logged
+    // and answers false, and every address stays as it was. A missing or
+    // insecure "friends" is logged and dropped, and the answer is still true. Plain http / ws to the loopback host passes
     // only with `allowLoopbackHttp` (the setting of the same name).
     static bool SetBackend(std::string_view answer, bool allowLoopbackHttp = false);
 

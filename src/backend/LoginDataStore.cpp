@@ -19,6 +19,10 @@ constexpr SecretMember k_secrets[] = {
     {"RefreshToken", &LoginData::RefreshToken},
     {"Token", &LoginData::Token},
 };
+// The account's e-mail, kept beside its secrets (not one itself): with the
+// refresh token it is what a login needs when the file is lost.
+constexpr std::string_view k_emailKey = "Email";
+constexpr std::string_view k_setAsideTag = "damaged";
 
 logging::Logger& Log() { return logging::Logger::Instance(); }
 
@@ -33,17 +37,15 @@ LoginData LoginDataStore::Load() {
         return {};
     }
     if (!read.Ok()) {
-        Log().Error("login record: " + read.message + "; starting with a fresh record");
-        return {};
+        return Recover(read.message);
     }
+    // Saves replace the file whole, so an empty one is a damaged one too.
     if (read.bytes.empty()) {
-        return {};
+        return Recover(m_path.string() + " is empty");
     }
     LoginDataDecodeResult decoded = LoginDataFormat::Decode(read.bytes);
     if (!decoded.record) {
-        Log().Error("login record: " + m_path.string() + " cannot be decoded (" + decoded.error +
-                    "); starting with a fresh record");
-        return {};
+        return Recover(m_path.string() + " cannot be decoded (" + decoded.error + ")");
     }
     LoginData record = std::move(*decoded.record);
     // Secrets the file still holds in clear win over stored ones: they are what
@@ -65,6 +67,30 @@ LoginData LoginDataStore::Load() {
     return record;
 }
 
+LoginData LoginDataStore::Recover(const std::string& reason) {
+    // Kept for whoever looks into it, and out of the way of the next save.
+    const platform::AtomicFile::SetAsideResult aside = platform::AtomicFile::SetAside(m_path, k_setAsideTag);
+    const std::string kept = aside.Ok() ? "set aside as " + aside.movedTo.string()
+                                        : "it could not be set aside: " + aside.message;
+    // The credential store is left as it is: its secrets may be all that is
+    // left of the account.
+    LoginData record;
+    for (const SecretMember& secret : k_secrets) {
+        record.*secret.member = m_credentials.Get(secret.key);
+    }
+    record.Email = m_credentials.Get(k_emailKey);
+    if (record.RefreshToken && record.Email) {
+        // Any logged type but Unlogged logs in with the refresh token; which one
+        // it was is lost with the file.
+        record.LoggedType = record.GuestPassword ? LoggedType::AsGuest : LoggedType::WithPIN;
+        Log().Error("login record: " + reason + "; " + kept + "; logging in again to the stored account " +
+                    *record.Email);
+        return record;
+    }
+    Log().Error("login record: " + reason + "; " + kept + "; starting with a fresh record");
+    return {};
+}
+
 bool LoginDataStore::Save(const LoginData& record) {
     // Secrets first: a file without them is only safe once the store holds them.
     if (!StoreSecrets(record)) {
@@ -79,6 +105,7 @@ bool LoginDataStore::StoreSecrets(const LoginData& record) {
     for (const SecretMember& secret : k_secrets) {
         changes.emplace_back(std::string(secret.key), record.*secret.member);
     }
+    changes.emplace_back(std::string(k_emailKey), record.Email);
     return m_credentials.Update(changes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "backend/LoginData.h"
@@ -14,7 +15,7 @@ namespace backend {
 
 // Reads and writes the login record: "loginData.save" in the data folder for
 // everything but the secrets, the credential store for `GuestPassword`,
-// `RefreshToken` and `Token`.
+// `RefreshToken` and `Token` (and, beside them, the account's `Email`).
 class LoginDataStore {
 public:
     static constexpr std::string_view k_fileName = "loginData.save";
@@ -24,8 +25,12 @@ public:
     LoginDataStore(const std::filesystem::path& dataFolder, platform::CredentialStore& credentials);
 
     // The record from the file, its secrets from the credential store. A missing
-    // or empty file is the first start and gives the default record; so does a
-    // file that cannot be read or decoded (logged). A file that still holds
+    // file is the first start and gives the default record. A file that cannot
+    // be read or decoded, is empty or is no file at all is set aside beside it
+    // ("loginData.save.damaged", "-2", ... never over an earlier one) and
+    // logged; the credential store is left as it is, and when it still holds
+    // an account's refresh token and e-mail the record logs in to that account
+    // again, otherwise it is the default record. A file that still holds
     // secrets in clear hands them to the credential store and is rewritten
     // without them at once.
     LoginData Load();
@@ -38,6 +43,8 @@ public:
     void SetBeforeRename(platform::AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
 
 private:
+    // The record of a file that cannot be used (`reason` says why).
+    LoginData Recover(const std::string& reason);
     bool StoreSecrets(const LoginData& record);
     bool WriteFile(const LoginData& record);
 

@@ -100,12 +100,8 @@ void LoginHandler::CheckSaveFile() {
         m_record.emplace();
         return;
     }
-    std::error_code error;
-    const bool hadFile = std::filesystem::file_size(m_store->Path(), error) > 0 && !error;
+    // The store logs what it retrieved, or why the file could not be used.
     m_record = m_store->Load();
-    if (hadFile) {
-        Log().Info("Retrieved login info from persistentData: " + m_record->Email.value_or(""));
-    }
 }
 
 bool LoginHandler::Save() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -62,19 +63,45 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Every folder made on the way is owner-only; folders already there are left as they are.
-FileWriteResult CreateFolders(const std::filesystem::path& folder) {
+}  // namespace
+
+FileWriteResult AtomicFile::CreateFolders(const std::filesystem::path& folder) {
     std::filesystem::path partial;
     for (const std::filesystem::path& part : folder) {
         partial /= part;
-        if (::mkdir(partial.c_str(), k_folderMode) != 0 && errno != EEXIST) {
+        if (::mkdir(partial.c_str(), k_folderMode) == 0) {
+            // mkdir's mode passes through the umask, which may take the owner's
+            // own bits away (or, at 000, nothing): set exactly owner-only.
+            if (::chmod(partial.c_str(), k_folderMode) != 0) {
+                return WriteFailure(partial, "cannot restrict", errno);
+            }
+        } else if (errno != EEXIST) {
             return WriteFailure(partial, "cannot create", errno);
         }
     }
     return {};
 }
 
-}  // namespace
+AtomicFile::SetAsideResult AtomicFile::SetAside(const std::filesystem::path& path, std::string_view tag) {
+    // Enough for every damaged file a player could plausibly collect.
+    constexpr int k_maxAttempts = 1000;
+    for (int attempt = 1; attempt <= k_maxAttempts; ++attempt) {
+        std::filesystem::path aside = path;
+        aside += "." + std::string(tag);
+        if (attempt > 1) {
+            aside += "-" + std::to_string(attempt);
+        }
+        // RENAME_NOREPLACE makes the check and the move one step: an earlier
+        // set-aside file is never overwritten, even by a racing process.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return {aside, {}};
+        }
+        if (errno != EEXIST) {
+            return {{}, Reason(path, "cannot set aside", errno)};
+        }
+    }
+    return {{}, "cannot set aside " + path.string() + ": every name for it is taken"};
+}
 
 std::filesystem::path AtomicFile::TemporaryPathFor(const std::filesystem::path& path) {
     std::filesystem::path temporary = path;

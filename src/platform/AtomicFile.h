@@ -52,6 +52,22 @@ public:
                                  const BeforeRename& beforeRename = {});
 
     static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+
+    // Makes the folder and every missing parent, each owner-only (0700)
+    // whatever the umask; folders already there are left as they are.
+    static FileWriteResult CreateFolders(const std::filesystem::path& folder);
+
+    // Moves what is at `path` (a file, or anything else in its place) aside to
+    // "<name>.<tag>", or "<name>.<tag>-2", "-3", ... when that is taken, in the
+    // same folder: never over an existing entry. Answers where it went; fails
+    // (with the reason in `message`) when nothing is there or it cannot move.
+    struct SetAsideResult {
+        std::filesystem::path movedTo;
+        std::string message;
+
+        bool Ok() const { return !movedTo.empty(); }
+    };
+    static SetAsideResult SetAside(const std::filesystem::path& path, std::string_view tag);
 };
 
 }  // namespace platform

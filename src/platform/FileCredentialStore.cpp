@@ -21,13 +21,25 @@ FileCredentialStore::FileCredentialStore(const std::filesystem::path& dataFolder
     Load();
 }
 
+// An unreadable store of this user's is moved aside before the next change
+// writes a new one, so whatever secrets it still holds are never overwritten.
+void FileCredentialStore::SetAside(const std::string& reason) const {
+    const AtomicFile::SetAsideResult aside = AtomicFile::SetAside(m_path, "damaged");
+    LogError(reason + "; starting with no stored secrets; " +
+             (aside.Ok() ? "set aside as " + aside.movedTo.string() : aside.message));
+}
+
 void FileCredentialStore::Load() {
     struct stat info {};
     if (::lstat(m_path.c_str(), &info) != 0) {
         return;  // no secrets stored yet
     }
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    if (info.st_uid != ::geteuid()) {
         LogError(m_path.string() + " is not a file of this user; ignoring it");
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        SetAside(m_path.string() + " is not a regular file");
         return;
     }
     if ((info.st_mode & 0077) != 0) {
@@ -39,13 +51,13 @@ void FileCredentialStore::Load() {
     }
     FileReadResult read = AtomicFile::Read(m_path, k_maxFileBytes);
     if (!read.Ok()) {
-        LogError(read.message);
+        SetAside(read.message);
         return;
     }
     json::OrderedMap<std::string, std::string> secrets;
-    // Only the reader's path goes to the log, never the text around it.
+    // Only the path goes to the log, never the text around the fault.
     if (const json::Result parsed = json::Read(read.bytes, secrets); !parsed) {
-        LogError(m_path.string() + " is unreadable; starting with no stored secrets");
+        SetAside(m_path.string() + " is unreadable");
         return;
     }
     m_secrets = std::move(secrets);

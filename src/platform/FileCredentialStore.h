@@ -10,8 +10,10 @@ namespace platform {
 // The credential store on Linux: one owner-only (0600) JSON file in the data
 // folder, "credentials.json", replaced atomically on every change. Looser
 // permissions found on the file are narrowed back to the owner; a file that
-// belongs to another user or cannot be read is not trusted and gives an empty
-// store (logged without its content).
+// belongs to another user is not trusted and gives an empty store, and one of
+// this user's that cannot be read is set aside ("credentials.json.damaged",
+// never over an earlier one) and gives an empty store; both are logged
+// without their content.
 class FileCredentialStore final : public CredentialStore {
 public:
     static constexpr std::string_view k_fileName = "credentials.json";
@@ -26,6 +28,7 @@ public:
 
 private:
     void Load();
+    void SetAside(const std::string& reason) const;
 
     std::filesystem::path m_path;
     json::OrderedMap<std::string, std::string> m_secrets;

@@ -107,7 +107,7 @@ MappedError MapError(const ErrorCode& error, bool connecting) {
     if (error == asio::error::operation_aborted || error == asio::error::eof ||
         error == asio::error::connection_reset || error == asio::error::connection_aborted ||
         error == asio::error::broken_pipe || error == asio::error::bad_descriptor ||
-        error == websocket::error::closed) {
+        error == websocket::error::closed || error == beast::http::error::end_of_stream) {
         return {WebSocketError::ConnectionLost};
     }
     return {WebSocketError::Other};
@@ -374,6 +374,10 @@ private:
                 request.set(name, value);
             }
         }));
+        // Status 0 until an answer is read: Beast leaves the response untouched
+        // when none came, and a default response would read as "200".
+        m_upgradeResponse = {};
+        m_upgradeResponse.result(0u);
         m_ws->async_handshake(m_upgradeResponse, m_address.HostHeader(), m_address.target,
                               [self = Self()](const ErrorCode& error) { self->OnUpgraded(error); });
     }
@@ -381,8 +385,9 @@ private:
     void OnUpgraded(const ErrorCode& error) {
         if (error || !StillConnecting()) {
             std::string detail;
-            if (error && m_upgradeResponse.result_int() != 0) {
-                detail = "HTTP " + std::to_string(m_upgradeResponse.result_int());
+            if (error) {
+                detail = m_upgradeResponse.result_int() != 0 ? "HTTP " + std::to_string(m_upgradeResponse.result_int())
+                                                             : std::string("no HTTP answer");
             }
             FailConnect(error ? error : asio::error::operation_aborted, "upgrade", std::move(detail));
             return;

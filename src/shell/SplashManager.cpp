@@ -13,6 +13,7 @@
 #include "backend/LoginHandler.h"
 #include "backend/Messaging.h"
 #include "backend/PropsChecker.h"
+#include "backend/ServiceAddress.h"
 #include "backend/WebRequestHelper.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileResolver.h"
@@ -198,6 +199,15 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     flags->mailsReady = false;
     SetProgress(0.1f);
     backend::LoginHandler::Instance().CheckSaveFile();
+    // The configured address passes the same check as the addresses it hands
+    // out, before anything is sent to it.
+    if (!backend::ServiceAddress::IsAcceptable(services.gateway, backend::AddressKind::Http,
+                                               services.allowLoopbackHttp)) {
+        Log().Error("Start-up: the gateway address is refused (it must be https, or http to this machine when "
+                    "loopback http is allowed): " + services.gateway);
+        ShowError("Error");
+        co_return;
+    }
     backend::WebRequestHelper::GET_COMPLETE_URL(
         services.gateway + "/version/" + services.applicationVersion, {},
         [this, alive, flags, allowLoopback = services.allowLoopbackHttp](bool error, std::string text, std::int64_t) {

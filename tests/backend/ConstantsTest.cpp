@@ -49,8 +49,8 @@ Addresses With(Addresses a, std::optional<std::string> Addresses::*member, std::
     return a;
 }
 
-// Every answer lands on the addresses of an earlier start.
-TEST(Constants, SetBackendTakesTheRequiredAddressesInOrderAndDropsABadFriends) {
+// Every answer lands on the addresses of an earlier start; a refused one leaves all of them.
+TEST(Constants, SetBackendTakesAllRequiredAddressesOrNoneAndDropsABadFriends) {
     using A = Addresses;
     const std::string loopbackLogin = "http://127.0.0.1:4900";
     const std::string loopbackPvp = "ws://127.0.0.1:5200/ws";
@@ -70,17 +70,14 @@ TEST(Constants, SetBackendTakesTheRequiredAddressesInOrderAndDropsABadFriends) {
          "m_FriendsURL has no backend url"},
         {"insecure friends", Answer(With(k_new, &A::friends, "http://friends.new")), false, true,
          With(k_new, &A::friends, k_old.friends), "Constants: the gateway's \"friends\" address is not secure: http://friends.new"},
-        {"no pvp keeps what came before it", Answer(With(k_new, &A::pvp, std::nullopt)), false, false,
-         With(With(k_new, &A::pvp, k_old.pvp), &A::friends, k_old.friends),
+        {"no pvp leaves every address as it was", Answer(With(k_new, &A::pvp, std::nullopt)), false, false, k_old,
          "Constants: the gateway answer has no \"pvp\" address"},
         {"insecure login", Answer(With(k_new, &A::login, "http://login.new")), false, false, k_old,
          "Constants: the gateway's \"login\" address is not secure: http://login.new"},
-        {"insecure aeon", Answer(With(k_new, &A::aeon, "http://mm.new")), false, false,
-         With(With(k_old, &A::login, k_new.login), &A::props, k_new.props), nullptr},
-        {"pvp not a secure WebSocket", Answer(With(k_new, &A::pvp, "ws://pvp.new")), false, false,
-         With(With(With(k_old, &A::login, k_new.login), &A::props, k_new.props), &A::aeon, k_new.aeon), nullptr},
-        {"pvp over https is no WebSocket", Answer(With(k_new, &A::pvp, "https://pvp.new")), false, false,
-         With(With(With(k_old, &A::login, k_new.login), &A::props, k_new.props), &A::aeon, k_new.aeon), nullptr},
+        {"insecure aeon", Answer(With(k_new, &A::aeon, "http://mm.new")), false, false, k_old, nullptr},
+        {"pvp not a secure WebSocket", Answer(With(k_new, &A::pvp, "ws://pvp.new")), false, false, k_old, nullptr},
+        {"pvp over https is no WebSocket", Answer(With(k_new, &A::pvp, "https://pvp.new")), false, false, k_old,
+         nullptr},
         {"login not a text", R"({"login":5,"props":"https://props.new"})", false, false, k_old,
          "Constants: the gateway answer has no \"login\" address"},
         {"loopback allowed", Answer(loopback), true, true, loopback, nullptr},

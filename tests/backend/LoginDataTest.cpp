@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "backend/LoginDataFormat.h"
 #include "backend/LoginDataStore.h"
@@ -257,11 +260,11 @@ protected:
     LoginDataStore m_store{m_folder.Path(), m_credentials};
 };
 
-TEST_F(LoginDataStoreTest, AMissingOrEmptyFileIsAFirstStart) {
+TEST_F(LoginDataStoreTest, AMissingFileIsAFirstStart) {
+    logging::ScopedLogCapture log;
     EXPECT_EQ(m_store.Load(), LoginData{});
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
-    PutFile("");
-    EXPECT_EQ(m_store.Load(), LoginData{});
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST_F(LoginDataStoreTest, SavesSecretsToTheCredentialStoreAndTheRestToAnOwnerOnlyFile) {
@@ -288,8 +291,10 @@ TEST_F(LoginDataStoreTest, MovesSecretsOfALegacyFileToTheStoreAndRewritesItAtOnc
     PutFile(legacy);
     logging::ScopedLogCapture log;
     EXPECT_EQ(m_store.Load(), LegacyGuest());
-    EXPECT_EQ(m_credentials.Secrets(), (std::map<std::string, std::string>{
-                                           {"GuestPassword", "pw-123"}, {"RefreshToken", "rt-abc"}, {"Token", "at-xyz"}}));
+    EXPECT_EQ(m_credentials.Secrets(), (std::map<std::string, std::string>{{"Email", "guest-42@guest.invalid"},
+                                                                           {"GuestPassword", "pw-123"},
+                                                                           {"RefreshToken", "rt-abc"},
+                                                                           {"Token", "at-xyz"}}));
     const LoginDataDecodeResult rewritten = LoginDataFormat::Decode(FileBytes());
     ASSERT_TRUE(rewritten.record) << rewritten.error;
     EXPECT_FALSE(rewritten.secretsInClear);
@@ -314,13 +319,71 @@ TEST_F(LoginDataStoreTest, KeepsTheLegacyFileWhenTheStoreRefusesItsSecrets) {
     EXPECT_EQ(FileBytes(), legacy);
 }
 
-TEST_F(LoginDataStoreTest, AnUndecodableFileGivesTheDefaultRecord) {
+// What a damaged record file can look like; `bytes` none: a folder in its place.
+struct DamagedFile {
+    const char* name;
+    std::optional<std::string> bytes;
+};
+
+std::vector<DamagedFile> DamagedFiles() {
     const std::string legacy = HexFixture("legacy-guest.hex");
-    for (const std::string& bytes : {legacy.substr(0, legacy.size() / 2), std::string(64, '\xff'), std::string("{}")}) {
-        PutFile(bytes);
-        logging::ScopedLogCapture log;
-        EXPECT_EQ(m_store.Load(), LoginData{});
-        EXPECT_FALSE(log.Entries().empty());
+    return {
+        {"truncated", legacy.substr(0, legacy.size() / 2)},
+        {"garbage", std::string(64, '\xff')},
+        {"json", std::string("{}")},
+        {"empty", std::string()},
+        {"a folder", std::nullopt},
+    };
+}
+
+TEST_F(LoginDataStoreTest, ADamagedFileIsSetAsideAndTheStoredAccountLogsInAgain) {
+    for (const bool accountStored : {false, true}) {
+        for (const DamagedFile& damaged : DamagedFiles()) {
+            SCOPED_TRACE(std::string(damaged.name) + (accountStored ? ", account stored" : ", nothing stored"));
+            platform::ScopedTempFolder folder;
+            platform::MemoryCredentialStore credentials;
+            LoginDataStore store(folder.Path(), credentials);
+            if (accountStored) {
+                ASSERT_TRUE(store.Save(LegacyGuest()));
+            }
+            const std::map<std::string, std::string> secrets = credentials.Secrets();
+            const std::filesystem::path file = store.Path();
+            std::filesystem::remove(file);
+            if (damaged.bytes) {
+                std::ofstream(file, std::ios::binary) << *damaged.bytes;
+            } else {
+                std::filesystem::create_directory(file);
+            }
+            // An earlier set-aside file stays as it is.
+            const std::filesystem::path earlier = folder / "loginData.save.damaged";
+            std::ofstream(earlier, std::ios::binary) << "earlier";
+
+            logging::ScopedLogCapture log;
+            const LoginData loaded = store.Load();
+            if (accountStored) {
+                EXPECT_NE(loaded.LoggedType, LoggedType::Unlogged);
+                EXPECT_EQ(loaded.Email, LegacyGuest().Email);
+                EXPECT_EQ(loaded.RefreshToken, LegacyGuest().RefreshToken);
+                EXPECT_EQ(loaded.GuestPassword, LegacyGuest().GuestPassword);
+            } else {
+                EXPECT_EQ(loaded, LoginData{});
+            }
+            EXPECT_EQ(credentials.Secrets(), secrets);
+            EXPECT_FALSE(std::filesystem::exists(file));
+            EXPECT_EQ(platform::AtomicFile::Read(earlier, 64).bytes, "earlier");
+            const std::filesystem::path aside = folder / "loginData.save.damaged-2";
+            if (damaged.bytes) {
+                EXPECT_EQ(platform::AtomicFile::Read(aside, 1 << 20).bytes, *damaged.bytes);
+            } else {
+                EXPECT_TRUE(std::filesystem::is_directory(aside));
+            }
+            ASSERT_EQ(log.Entries().size(), 1u);
+            EXPECT_EQ(log.Entries()[0].level, logging::LogLevel::Error);
+            EXPECT_NE(log.Texts()[0].find(aside.string()), std::string::npos) << log.Texts()[0];
+            // The next save writes a good file again.
+            EXPECT_TRUE(store.Save(loaded));
+            EXPECT_EQ(store.Load(), loaded);
+        }
     }
 }
 

@@ -129,12 +129,15 @@ TEST_F(WebSocketEndpointTest, RecordsWhatPeersSendAndHowTheyClose) {
     EXPECT_EQ(beast::buffers_to_string(answer.data()), "echo hello");
     ws.binary(true);
     ws.write(asio::buffer(std::string("\x01\x02", 2)));
+    const WebSocketEndpoint::PeerId id = sockets.Peers().front().id;
+    ASSERT_TRUE(WaitFor([&] { return sockets.FindPeer(id)->binaryReceived == 1; }));
+    EXPECT_EQ(sockets.FindPeer(id)->received, std::vector<std::string>{"hello"});
     ws.close(websocket::close_code::going_away);
 
-    const WebSocketEndpoint::PeerId id = sockets.Peers().front().id;
     ASSERT_TRUE(WaitFor([&] { return !sockets.FindPeer(id)->open; }));
     const WebSocketEndpoint::Peer peer = *sockets.FindPeer(id);
-    EXPECT_EQ(peer.received, std::vector<std::string>{"hello"});
+    // What it sent goes with the connection; how it ended stays.
+    EXPECT_TRUE(peer.received.empty());
     EXPECT_EQ(peer.binaryReceived, 1u);
     EXPECT_EQ(peer.closeCode, 1001);
     EXPECT_FALSE(sockets.SendText(id, "too late"));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "logging/Logger.h"
+#include "platform/AtomicFile.h"
 #include "platform/ScopedTempFolder.h"
 
 namespace platform {
@@ -37,10 +38,17 @@ TEST(FileCredentialStore, NarrowsLoosePermissionsAndNeverLogsSecrets) {
     EXPECT_EQ(store.Get("Token"), "s3cret-token");
     EXPECT_EQ(PermissionsOf(path), 0600u);
 
-    std::ofstream(path) << R"({"Token":"s3cret-token", broken)";
+    const std::string damaged = R"({"Token":"s3cret-token", broken)";
+    std::ofstream(path) << damaged;
     FileCredentialStore broken(folder.Path());
     EXPECT_EQ(broken.Get("Token"), std::nullopt);
     EXPECT_FALSE(log.Entries().empty());
+    // What it still holds is kept aside, owner-only, and a new change does not overwrite it.
+    const std::filesystem::path aside = folder / (std::string(FileCredentialStore::k_fileName) + ".damaged");
+    ASSERT_TRUE(broken.Set("Token", "new-token"));
+    EXPECT_EQ(AtomicFile::Read(aside, 1024).bytes, damaged);
+    EXPECT_EQ(PermissionsOf(aside), 0600u);
+    EXPECT_EQ(FileCredentialStore(folder.Path()).Get("Token"), "new-token");
     for (const std::string& line : log.Texts()) {
         EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
     }

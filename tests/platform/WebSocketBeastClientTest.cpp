@@ -5,6 +5,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -201,6 +203,18 @@ TEST_F(WebSocketBeastClientTest, ConnectFailuresSayWhy) {
     tcp::acceptor silent(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
     const std::string silentUrl = "ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/pvp/a";
 
+    // Accepting, reading the upgrade request and closing without a word.
+    tcp::acceptor closer(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    const std::string closerUrl = "ws://127.0.0.1:" + std::to_string(closer.local_endpoint().port()) + "/pvp/a";
+    std::thread closing([&] {
+        beast::error_code ignored;
+        tcp::socket peer(context);
+        closer.accept(peer, ignored);
+        asio::streambuf request;
+        asio::read_until(peer, request, "\r\n\r\n", ignored);
+        peer.close(ignored);
+    });
+
     devbackend::DevBackend stopped({KARVO_FIXTURES_DIR, 0});
     ASSERT_EQ(stopped.Start(), "");
     const std::string refusedUrl = "ws://127.0.0.1:" + std::to_string(stopped.Port()) + "/pvp/a";
@@ -217,7 +231,8 @@ TEST_F(WebSocketBeastClientTest, ConnectFailuresSayWhy) {
     std::vector<Row> rows = {
         {"token refused", Request("bad"), WebSocketError::UpgradeRefused, "HTTP 401"},
         {"no listener", {refusedUrl, {}, 1u << 20}, WebSocketError::CannotConnect, "connect"},
-        {"no answer", {silentUrl, {}, 1u << 20}, WebSocketError::TimedOut, "timed out"},
+        {"no answer", {silentUrl, {}, 1u << 20}, WebSocketError::TimedOut, "timed out (no HTTP answer)"},
+        {"closed unanswered", {closerUrl, {}, 1u << 20}, WebSocketError::ConnectionLost, "(no HTTP answer)"},
         {"bad address", {"http://127.0.0.1/", {}, 1u << 20}, WebSocketError::InvalidRequest, "bad address"},
         {"header injection", injected, WebSocketError::InvalidRequest, "header"},
     };
@@ -228,7 +243,10 @@ TEST_F(WebSocketBeastClientTest, ConnectFailuresSayWhy) {
         EXPECT_EQ(result.error, row.error) << row.name << ": " << result.errorText;
         EXPECT_NE(result.errorText.find(row.textPart), std::string::npos) << row.name << ": " << result.errorText;
         EXPECT_EQ(connection->State(), WebSocketState::Aborted) << row.name;
+        // A status is named only when one came.
+        EXPECT_EQ(result.errorText.find("HTTP 200"), std::string::npos) << row.name << ": " << result.errorText;
     }
+    closing.join();
     EXPECT_TRUE(m_backend.Sockets().Peers().empty());
 }
 

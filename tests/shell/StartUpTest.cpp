@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "backend/KarvoBackend.h"
 #include "backend/LoginData.h"
+#include "backend/LoginHandler.h"
 #include "backend/WebRequestHelper.h"
 #include "backend/LoginDataStore.h"
 #include "devbackend/DevBackend.h"
@@ -22,11 +25,14 @@
 #include "engine/ui/Button.h"
 #include "json/DateTime.h"
 #include "json/Value.h"
+#include "logging/Logger.h"
+#include "platform/AtomicFile.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/FileCredentialStore.h"
 #include "platform/Preferences.h"
 #include "platform/ScopedTempFolder.h"
 #include "platform/testing/FixedSystemInfo.h"
+#include "platform/testing/ScriptedHttpClient.h"
 #include "platform/testing/RecordingCustomerEngagementSdk.h"
 #include "platform/testing/RecordingLocalNotificationLayer.h"
 #include "shell/BackButtonManager.h"
@@ -339,6 +345,106 @@ TEST_F(StartUpTest, APendingSequentialTutorialKeepsTheWorldMapClosed) {
     for (int frame = 0; frame < 30; ++frame) run->harness.Step();
     EXPECT_FALSE(run->IsLoaded("WorldMap"));
     EXPECT_TRUE(run->IsLoaded("Splash"));
+}
+
+// How a login record file ends up damaged: what is left in its place (none: a folder).
+struct DamageRow {
+    const char* name;
+    std::function<std::optional<std::string>(const std::string& good)> damage;
+};
+
+class StartUpDamagedRecordTest : public StartUpTest, public testing::WithParamInterface<DamageRow> {};
+
+TEST_P(StartUpDamagedRecordTest, TheNextStartLogsInToTheSameAccountAndKeepsTheFileAside) {
+    std::string email;
+    {
+        auto first = StartGame();
+        ASSERT_TRUE(first->RunUntil([&] { return first->ReachedWorldMap(); }));
+        email = first->app->LoginStore().Load().Email.value_or("");
+        ASSERT_FALSE(email.empty());
+    }
+    const std::filesystem::path file = m_folder / std::string(backend::LoginDataStore::k_fileName);
+    const std::optional<std::string> damaged = GetParam().damage(platform::AtomicFile::Read(file, 1 << 20).bytes);
+    std::filesystem::remove(file);
+    if (damaged) {
+        std::ofstream(file, std::ios::binary) << *damaged;
+    } else {
+        std::filesystem::create_directory(file);
+    }
+
+    m_backend.ClearRequestLog();
+    auto second = StartGame();
+    ASSERT_TRUE(second->RunUntil([&] { return second->ReachedWorldMap(); }));
+    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/login-refresh-token"), paths.end());
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), "/guest"), paths.end());
+    ASSERT_NE(backend::LoginHandler::LoginData(), nullptr);
+    EXPECT_EQ(backend::LoginHandler::LoginData()->Email, email);
+    EXPECT_EQ(m_backend.Accounts().Accounts().size(), 1u);
+
+    const std::filesystem::path aside = m_folder / (std::string(backend::LoginDataStore::k_fileName) + ".damaged");
+    if (damaged) {
+        EXPECT_EQ(platform::AtomicFile::Read(aside, 1 << 20).bytes, *damaged);
+    } else {
+        EXPECT_TRUE(std::filesystem::is_directory(aside));
+    }
+    // The login wrote a good record again.
+    EXPECT_EQ(second->app->LoginStore().Load().Email, email);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StartUpDamagedRecordTest,
+    testing::Values(
+        DamageRow{"Truncated", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
+        DamageRow{"Empty", [](const std::string&) { return std::string(); }},
+        DamageRow{"Garbage", [](const std::string& good) { return std::string(good.size(), '\x7f'); }},
+        DamageRow{"AFolder", [](const std::string&) { return std::optional<std::string>(); }}),
+    [](const testing::TestParamInfo<DamageRow>& info) { return std::string(info.param.name); });
+
+// The configured gateway passes the rule its answer's addresses pass; a refused
+// one gets no request at all.
+TEST(StartUpGateway, ARefusedGatewayAddressGetsNoRequest) {
+    struct Row {
+        const char* gateway;
+        bool allowLoopbackHttp;
+        bool asked;
+    };
+    const Row rows[] = {
+        {"http://gateway.example", true, false},
+        {"http://127.0.0.1@gateway.example", true, false},
+        {"http://127.0.0.1:4900", false, false},
+        {"ftp://gateway.example", true, false},
+        {"https://gateway.example", false, true},
+        {"http://127.0.0.1:4900", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.gateway) + (row.allowLoopbackHttp ? " with" : " without") + " loopback http");
+        platform::ScopedTempFolder folder;
+        engine::TestHarness harness;
+        platform::Settings settings;
+        settings.gateway = row.gateway;
+        settings.applicationVersion = "1.0.0";
+        settings.dataFolder = folder.Path().string();
+        settings.allowLoopbackHttp = row.allowLoopbackHttp;
+        GamePlatform platform = GamePlatform::Desktop(harness.GetEngine(), settings);
+        auto http = std::make_unique<platform::ScriptedHttpClient>();
+        platform::ScriptedHttpClient& scripted = *http;
+        platform.http = std::move(http);
+        platform.systemInfo = std::make_shared<platform::FixedSystemInfo>();
+        logging::ScopedLogCapture log;
+        GameApp app(harness.GetEngine(), settings, std::move(platform));
+        app.Start();
+        for (int frame = 0; frame < 30; ++frame) harness.Step();
+        bool gatewayAsked = false;
+        for (const platform::ScriptedHttpClient::Sent& sent : scripted.Requests()) {
+            gatewayAsked |= sent.request.url.starts_with(row.gateway);
+        }
+        EXPECT_EQ(gatewayAsked, row.asked);
+        EXPECT_EQ(log.Contains("Start-up: the gateway address is refused (it must be https, or http to this machine "
+                               "when loopback http is allowed): " +
+                               std::string(row.gateway)),
+                  !row.asked);
+    }
 }
 
 }  // namespace

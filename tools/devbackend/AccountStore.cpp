@@ -151,10 +151,19 @@ std::optional<Account> AccountStore::LoginWithRefreshToken(const std::string& em
     return loggedIn;
 }
 
-std::string AccountStore::IssuePin(const std::string& email) {
+std::optional<std::string> AccountStore::IssuePin(const std::string& email) {
+    if (email.size() > k_maxAddressBytes) {
+        return std::nullopt;
+    }
     std::lock_guard lock(m_mutex);
+    if (m_pins.size() >= k_maxPendingPins && !m_pins.contains(email)) {
+        const auto oldest = std::min_element(m_pins.begin(), m_pins.end(), [](const auto& a, const auto& b) {
+            return a.second.issued < b.second.issued;
+        });
+        m_pins.erase(oldest);
+    }
     std::string pin = RandomPin();
-    m_pins[email] = PendingPinEntry{pin, k_maxPinAttempts};
+    m_pins[email] = PendingPinEntry{pin, k_maxPinAttempts, ++m_pinsIssued};
     return pin;
 }
 

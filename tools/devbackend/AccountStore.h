@@ -70,6 +70,11 @@ public:
     static constexpr std::size_t k_pinLength = 6;
     // Wrong PINs an address may send before its PIN is dropped and a new one is needed.
     static constexpr int k_maxPinAttempts = 5;
+    // PINs waiting at once; a new address beyond them pushes out the PIN that
+    // has waited longest, so the table stays bounded whatever is asked.
+    static constexpr std::size_t k_maxPendingPins = 1000;
+    // The longest address a PIN is issued for (the longest a mail path allows).
+    static constexpr std::size_t k_maxAddressBytes = 254;
 
     AccountStore();
 
@@ -81,8 +86,9 @@ public:
     // account; the refresh token stays.
     std::optional<Account> LoginWithRefreshToken(const std::string& email, const std::string& refreshToken);
 
-    // A new PIN for the address, replacing an earlier one.
-    std::string IssuePin(const std::string& email);
+    // A new PIN for the address, replacing an earlier one; none for an address
+    // longer than k_maxAddressBytes.
+    std::optional<std::string> IssuePin(const std::string& email);
     // The PIN waiting for the address (tests read it, as a player reads the mail).
     std::optional<std::string> PendingPin(const std::string& email) const;
     // True, and the PIN is used up, when it is the one waiting for the address.
@@ -134,6 +140,8 @@ private:
     struct PendingPinEntry {
         std::string pin;
         int attemptsLeft = k_maxPinAttempts;
+        // Issue order, to find the PIN that has waited longest.
+        std::uint64_t issued = 0;
     };
 
     std::string RandomHex(std::size_t bytes);
@@ -149,6 +157,7 @@ private:
     // By user id; std::map keeps the listing stable.
     std::map<std::string, Account> m_accounts;
     std::map<std::string, PendingPinEntry> m_pins;
+    std::uint64_t m_pinsIssued = 0;
     std::map<std::pair<std::string, std::string>, std::string> m_providerTokens;
     std::uint64_t m_nextUser = 1;
     std::mt19937_64 m_random;

@@ -44,6 +44,22 @@ std::optional<std::string> ReadFixture(const std::filesystem::path& path) {
     return std::move(bytes).str();
 }
 
+// What a logged request holds, roughly: its texts and a little for each piece.
+std::size_t LoggedBytes(const ServerRequest& request) {
+    constexpr std::size_t k_perPiece = 32;
+    std::size_t bytes = sizeof(ServerRequest) + request.method.size() + request.path.size() + request.query.size() +
+                        request.body.size();
+    for (const Fields* fields : {&request.headers, &request.form}) {
+        for (const auto& [name, value] : *fields) {
+            bytes += name.size() + value.size() + k_perPiece;
+        }
+    }
+    for (const auto& [name, value] : request.parameters) {
+        bytes += name.size() + value.size() + k_perPiece;
+    }
+    return bytes;
+}
+
 struct TablesVersion {
     std::string Version;
 
@@ -136,12 +152,15 @@ std::vector<ServerRequest> DevBackend::RequestLog() const {
 void DevBackend::ClearRequestLog() {
     std::lock_guard lock(m_logMutex);
     m_log.clear();
+    m_logBytes = 0;
 }
 
 void DevBackend::Log(const ServerRequest& request) {
     std::lock_guard lock(m_logMutex);
     m_log.push_back(request);
-    if (m_log.size() > k_maxLoggedRequests) {
+    m_logBytes += LoggedBytes(request);
+    while (m_log.size() > 1 && (m_log.size() > k_maxLoggedRequests || m_logBytes > k_maxLoggedBytes)) {
+        m_logBytes -= LoggedBytes(m_log.front());
         m_log.pop_front();
     }
 }

@@ -58,6 +58,10 @@ struct DevBackendOptions {
 class DevBackend {
 public:
     static constexpr std::size_t k_maxLoggedRequests = 10'000;
+    // The request log drops its oldest requests beyond this many bytes (bodies,
+    // headers and fields counted), whatever a local process sends; the latest
+    // request is always kept.
+    static constexpr std::size_t k_maxLoggedBytes = 16u << 20;
 
     explicit DevBackend(DevBackendOptions options);
     ~DevBackend();
@@ -97,7 +101,7 @@ public:
     void SeedAccount(const std::string& userId, const std::string& token, data::ProfileData profile);
 
     // Every request answered or held since the start (the latest
-    // k_maxLoggedRequests), oldest first.
+    // k_maxLoggedRequests, within k_maxLoggedBytes), oldest first.
     std::vector<ServerRequest> RequestLog() const;
     void ClearRequestLog();
 
@@ -115,6 +119,7 @@ private:
     RouteTable m_routes;
     mutable std::mutex m_logMutex;
     std::deque<ServerRequest> m_log;
+    std::size_t m_logBytes = 0;
     WebSocketEndpoint m_sockets;
     AccountStore m_accounts;
     LoginEndpoints m_login{m_accounts};

@@ -2,10 +2,12 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
@@ -13,6 +15,7 @@
 
 #include "devbackend/UrlForm.h"
 #include "devbackend/WebSocketUpgrade.h"
+#include "logging/Logger.h"
 
 namespace devbackend {
 namespace {
@@ -24,6 +27,12 @@ using tcp = asio::ip::tcp;
 
 // A connection the client keeps open without sending is closed after this.
 constexpr std::chrono::seconds k_idleTimeout{60};
+// When accepting fails (no descriptor left, no memory), the next try waits this
+// long, doubling up to the longest wait, so the loop never spins.
+constexpr std::chrono::milliseconds k_firstAcceptRetry{10};
+constexpr std::chrono::milliseconds k_longestAcceptRetry{500};
+
+void LogWarning(std::string text) { logging::Logger::Instance().Warning("devbackend: " + std::move(text)); }
 
 bool IsFormBody(const ServerRequest& request) {
     const std::string* type = request.Header("Content-Type");
@@ -55,6 +64,12 @@ private:
         }
         if (error == http::error::header_limit) {
             Respond(ServerResponse::Error(431, "request header too large"), false);
+            return;
+        }
+        // The parser bounds the header but not a chunked body's trailer; the
+        // read buffer does (see m_buffer).
+        if (error == http::error::buffer_overflow) {
+            Respond(ServerResponse::Error(431, "request trailer too large"), false);
             return;
         }
         if (error == http::error::end_of_stream) {
@@ -95,6 +110,8 @@ private:
             response = m_dispatcher(request);
         } catch (const std::exception& exception) {
             response = ServerResponse::Error(500, std::string("handler failed: ") + exception.what());
+        } catch (...) {
+            response = ServerResponse::Error(500, "handler failed");
         }
         if (response.silent) {
             Hold();
@@ -110,6 +127,8 @@ private:
             refusal = m_upgradeHandler(request, upgrade);
         } catch (const std::exception& exception) {
             refusal = ServerResponse::Error(500, std::string("upgrade failed: ") + exception.what());
+        } catch (...) {
+            refusal = ServerResponse::Error(500, "upgrade failed");
         }
         if (refusal) {
             // The connection was not taken over; it ends with the refusal.
@@ -156,7 +175,11 @@ private:
     beast::tcp_stream m_stream;
     const HttpServer::Dispatcher& m_dispatcher;
     const HttpServer::UpgradeHandler& m_upgradeHandler;
-    beast::flat_buffer m_buffer;
+    // Bounded by the header limit: the parser takes body bytes out as they come,
+    // but a chunked body's trailer (and a chunk header line) must fit whole, so
+    // this holds them to the header limit (a trailer field of 64 KiB would
+    // otherwise make the field table throw).
+    beast::flat_buffer m_buffer{HttpServer::k_maxHeaderBytes};
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
     std::array<char, 512> m_discard{};
@@ -167,17 +190,54 @@ private:
 struct HttpServer::State {
     asio::io_context context{1};
     tcp::acceptor acceptor{context};
+    asio::steady_timer acceptRetry{context};
+    // Zero while accepting works.
+    std::chrono::milliseconds acceptBackoff{0};
 
     void Accept(const Dispatcher& dispatcher, const UpgradeHandler& upgradeHandler) {
         acceptor.async_accept([this, &dispatcher, &upgradeHandler](beast::error_code error, tcp::socket socket) {
             if (error == asio::error::operation_aborted || !acceptor.is_open()) {
                 return;
             }
-            if (!error) {
-                std::make_shared<Session>(std::move(socket), dispatcher, upgradeHandler)->Start();
+            if (error) {
+                // The connection stays in the listen queue; it is taken once a
+                // descriptor is free again. Logged once per run of failures.
+                if (acceptBackoff.count() == 0) {
+                    LogWarning("cannot accept a connection (" + error.message() + "); retrying with a back-off");
+                    acceptBackoff = k_firstAcceptRetry;
+                } else {
+                    acceptBackoff = std::min(acceptBackoff * 2, k_longestAcceptRetry);
+                }
+                acceptRetry.expires_after(acceptBackoff);
+                acceptRetry.async_wait([this, &dispatcher, &upgradeHandler](beast::error_code waitError) {
+                    if (!waitError && acceptor.is_open()) {
+                        Accept(dispatcher, upgradeHandler);
+                    }
+                });
+                return;
             }
+            if (acceptBackoff.count() != 0) {
+                LogWarning("accepting connections again");
+                acceptBackoff = std::chrono::milliseconds{0};
+            }
+            std::make_shared<Session>(std::move(socket), dispatcher, upgradeHandler)->Start();
             Accept(dispatcher, upgradeHandler);
         });
+    }
+
+    // A handler that throws unwinds out of run(); the connection it served goes
+    // with it (its handlers held the last references), and the others carry on.
+    void Run() {
+        while (true) {
+            try {
+                context.run();
+                return;
+            } catch (const std::exception& exception) {
+                LogWarning(std::string("a connection failed on the I/O thread and was closed: ") + exception.what());
+            } catch (...) {
+                LogWarning("a connection failed on the I/O thread and was closed");
+            }
+        }
     }
 };
 
@@ -209,7 +269,7 @@ std::string HttpServer::Start(std::uint16_t port) {
     m_port = state->acceptor.local_endpoint().port();
     m_state = std::move(state);
     m_state->Accept(m_dispatcher, m_upgradeHandler);
-    m_thread = std::thread([context = &m_state->context] { context->run(); });
+    m_thread = std::thread([state = m_state.get()] { state->Run(); });
     return {};
 }
 

@@ -17,8 +17,11 @@ struct WebSocketUpgrade;
 // An HTTP/1.1 server on 127.0.0.1 only (never another address), with keep-alive,
 // running its own I/O thread from Start to Stop. Every request is handed to the
 // dispatcher on that thread, one at a time. Requests are bounded: a header
-// block above 16 KiB or a body above `k_maxBodyBytes` is refused (431 / 413) and
-// the connection closed.
+// block or a chunked body's trailer above 16 KiB, or a body above
+// `k_maxBodyBytes`, is refused (431 / 413) and the connection closed. An
+// exception that escapes a handler on the I/O thread closes that one
+// connection and is logged; the server serves on. When accepting fails (no
+// descriptor left), the listener waits a growing while before it tries again.
 class HttpServer {
 public:
     static constexpr std::size_t k_maxHeaderBytes = 16u << 10;

@@ -164,7 +164,9 @@ ServerResponse LoginEndpoints::AskPin(const ServerRequest& request) {
     if (email.empty()) {
         return ServerResponse::Error(400, "no e-mail");
     }
-    m_accounts.IssuePin(email);
+    if (!m_accounts.IssuePin(email)) {
+        return ServerResponse::Error(400, "e-mail too long");
+    }
     return Ok();
 }
 

@@ -43,15 +43,78 @@ struct WebSocketEndpoint::Shared {
     TokenCheck tokenCheck;
     MessageHandler messageHandler;
     PeerId nextId = 1;
+    // The peer of every kept text message, oldest first, and their bytes.
+    std::deque<PeerId> receivedOrder;
+    std::size_t receivedBytes = 0;
 
     // Runs `change` on the peer's record under the lock.
     template <class Change>
     void Update(PeerId id, Change change) {
         std::lock_guard lock(mutex);
+        if (Peer* peer = FindLocked(id)) {
+            change(*peer);
+        }
+    }
+
+    Peer* FindLocked(PeerId id) {
         for (Record& record : records) {
             if (record.peer.id == id) {
-                change(record.peer);
-                return;
+                return &record.peer;
+            }
+        }
+        return nullptr;
+    }
+
+    void KeepReceived(PeerId id, std::string text) {
+        std::lock_guard lock(mutex);
+        Peer* peer = FindLocked(id);
+        if (peer == nullptr) {
+            return;
+        }
+        receivedBytes += text.size();
+        peer->received.push_back(std::move(text));
+        receivedOrder.push_back(id);
+        while (receivedBytes > k_maxReceivedBytes || receivedOrder.size() > k_maxReceivedMessages) {
+            // Messages are kept in arrival order everywhere, so the oldest one
+            // overall is the first of its peer's.
+            Peer* owner = FindLocked(receivedOrder.front());
+            receivedOrder.pop_front();
+            if (owner != nullptr && !owner->received.empty()) {
+                receivedBytes -= owner->received.front().size();
+                owner->received.erase(owner->received.begin());
+                ++owner->receivedDropped;
+            }
+        }
+    }
+
+    // The peer's connection is over: its messages go, and the oldest closed
+    // peers beyond the bound are forgotten.
+    void End(PeerId id, std::optional<int> closeCode, std::string closeReason) {
+        std::lock_guard lock(mutex);
+        Peer* peer = FindLocked(id);
+        if (peer == nullptr) {
+            return;
+        }
+        peer->open = false;
+        if (closeCode) {
+            peer->closeCode = closeCode;
+            peer->closeReason = std::move(closeReason);
+        }
+        for (const std::string& text : peer->received) {
+            receivedBytes -= text.size();
+        }
+        peer->received.clear();
+        std::erase(receivedOrder, id);
+        std::size_t closed = 0;
+        for (const Record& record : records) {
+            closed += record.peer.open ? 0 : 1;
+        }
+        for (auto record = records.begin(); closed > k_maxClosedPeers && record != records.end();) {
+            if (!record->peer.open && record->session.expired()) {
+                record = records.erase(record);
+                --closed;
+            } else {
+                ++record;
             }
         }
     }
@@ -63,6 +126,11 @@ class PeerSession : public std::enable_shared_from_this<PeerSession> {
 public:
     PeerSession(tcp::socket socket, std::shared_ptr<WebSocketEndpoint::Shared> shared, WebSocketEndpoint::PeerId id)
         : m_ws(std::move(socket)), m_shared(std::move(shared)), m_id(id) {}
+    PeerSession(const PeerSession&) = delete;
+    PeerSession& operator=(const PeerSession&) = delete;
+    // Also the end of a connection whose handler threw: its handlers, and with
+    // them this session, were dropped on the way out.
+    ~PeerSession() { RecordEnd(); }
 
     void Start(http::request<http::string_body> request) {
         m_request = std::move(request);
@@ -104,7 +172,7 @@ private:
         if (m_ws.got_text()) {
             std::string text = beast::buffers_to_string(m_buffer.data());
             WebSocketEndpoint::MessageHandler handler;
-            m_shared->Update(m_id, [&](WebSocketEndpoint::Peer& peer) { peer.received.push_back(text); });
+            m_shared->KeepReceived(m_id, text);
             {
                 std::lock_guard lock(m_shared->mutex);
                 handler = m_shared->messageHandler;
@@ -120,15 +188,18 @@ private:
     }
 
     // The connection is over; the client's close frame, if one came, says how.
+    // Only the first call counts.
     void RecordEnd() {
+        if (m_ended) {
+            return;
+        }
+        m_ended = true;
         const websocket::close_reason& reason = m_ws.reason();
-        m_shared->Update(m_id, [&](WebSocketEndpoint::Peer& peer) {
-            peer.open = false;
-            if (reason.code != websocket::close_code::none) {
-                peer.closeCode = static_cast<int>(reason.code);
-                peer.closeReason.assign(reason.reason.data(), reason.reason.size());
-            }
-        });
+        std::optional<int> code;
+        if (reason.code != websocket::close_code::none) {
+            code = static_cast<int>(reason.code);
+        }
+        m_shared->End(m_id, code, std::string(reason.reason.data(), reason.reason.size()));
     }
 
     // Writes frame number `frame` of the front message.
@@ -181,6 +252,7 @@ private:
     http::request<http::string_body> m_request;
     beast::flat_buffer m_buffer;
     std::deque<Outgoing> m_outgoing;
+    bool m_ended = false;
 };
 
 bool QueueFor(WebSocketEndpoint::Shared& shared, WebSocketEndpoint::PeerId id, Outgoing outgoing) {

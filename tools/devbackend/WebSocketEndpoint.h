@@ -29,6 +29,14 @@ class WebSocketEndpoint {
 public:
     static constexpr std::string_view k_pathPrefix = "/pvp/";
     static constexpr std::size_t k_maxMessageBytes = 1u << 20;
+    // What the endpoint keeps of the text messages peers sent, across all peers:
+    // beyond either bound the oldest kept message is dropped (and counted in its
+    // peer's receivedDropped). A peer's messages are dropped when it closes.
+    static constexpr std::size_t k_maxReceivedBytes = 8u << 20;
+    static constexpr std::size_t k_maxReceivedMessages = 4096;
+    // Closed peers stay listed (with how they closed) up to this many, oldest
+    // dropped first.
+    static constexpr std::size_t k_maxClosedPeers = 256;
 
     using PeerId = std::uint64_t;
     // (e-mail from the path, token) -> may this token open that e-mail's channel.
@@ -43,8 +51,10 @@ public:
         std::string email;
         // Upgraded and not closed yet.
         bool open = false;
-        // Text messages received, in order.
+        // Text messages received while it is open, in order (within the bounds above).
         std::vector<std::string> received;
+        // Text messages no longer in `received` because of the bounds.
+        std::size_t receivedDropped = 0;
         std::size_t binaryReceived = 0;
         // From the client's close frame (its own close, or its answer to ours).
         std::optional<int> closeCode;
@@ -60,7 +70,8 @@ public:
     void SetTokenCheck(TokenCheck check);
     void SetMessageHandler(MessageHandler handler);
 
-    // Every peer that passed the token check, oldest first.
+    // Every peer that passed the token check and is open or among the latest
+    // closed ones, oldest first.
     std::vector<Peer> Peers() const;
     std::optional<Peer> FindPeer(PeerId id) const;
 

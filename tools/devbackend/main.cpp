@@ -1,6 +1,6 @@
 // karvo-devbackend: the loopback stand-in for the game's backend.
 //
-//   karvo-devbackend [--port N] [--fixtures DIR]
+//   karvo-devbackend [--port N] [--fixtures DIR] [--help]
 //
 // Prints "listening on http://127.0.0.1:<port>" and serves until SIGINT or SIGTERM.
 
@@ -8,29 +8,25 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "devbackend/DevBackend.h"
+#include "devbackend/DevBackendCommandLine.h"
 
 int main(int argc, char** argv) {
-    devbackend::DevBackendOptions options;
-    options.fixturesFolder = KARVO_DEFAULT_FIXTURES_DIR;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--port" && hasValue) {
-            const long port = std::strtol(argv[++i], nullptr, 10);
-            if (port < 0 || port > 65535) {
-                std::fprintf(stderr, "--port: expected 0 to 65535\n");
-                return 2;
-            }
-            options.port = static_cast<std::uint16_t>(port);
-        } else if (argument == "--fixtures" && hasValue) {
-            options.fixturesFolder = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: karvo-devbackend [--port N] [--fixtures DIR]\n");
-            return 2;
-        }
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const devbackend::DevBackendCommandLine line =
+        devbackend::DevBackendCommandLine::Parse(arguments, {KARVO_DEFAULT_FIXTURES_DIR});
+    if (line.action == devbackend::DevBackendCommandLine::Action::Help) {
+        std::fputs(devbackend::DevBackendCommandLine::k_usage.data(), stdout);
+        return 0;
     }
+    if (line.action == devbackend::DevBackendCommandLine::Action::Error) {
+        std::fprintf(stderr, "karvo-devbackend: %s\n%s", line.error.c_str(),
+                     devbackend::DevBackendCommandLine::k_usage.data());
+        return 2;
+    }
+    const devbackend::DevBackendOptions& options = line.options;
 
     // Signals are taken synchronously below; the server thread must not get them.
     sigset_t signals;
