@@ -312,6 +312,32 @@ TEST(Purchaser, RefusesToBuyOrPriceBeforeTheStoreIsReady) {
     EXPECT_EQ(store.RegisteredProducts(), std::vector<std::string>{"gems_big"});
 }
 
+TEST(Purchaser, RestoreSaysWhyNothingIsRestoredOnThisPlatform) {
+    engine::TestHarness harness;
+    platform::MemoryPreferences preferences;
+    FakeStore store(harness.GetEngine(), nullptr);
+    store.AddProduct(Product("gems_big"));
+    ScriptedPurchaseSender sender;
+    PurchaseEvents events;
+    int raised = 0;
+    events.OnPurchaseStarted.Add([&] { ++raised; });
+    events.OnPurchaseFailed.Add([&] { ++raised; });
+    Purchaser purchaser(store, preferences, sender, events);
+    logging::ScopedLogCapture log;
+
+    purchaser.RestorePurchases();
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"RestorePurchases FAIL. Not initialized."});
+    purchaser.InitializePurchasing({"gems_big"});
+    harness.RunFrames(1);
+    log.Clear();
+    purchaser.RestorePurchases();
+    harness.RunFrames(1);
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"RestorePurchases FAIL. Not supported on this platform. Current = Linux"});
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(sender.sent.empty());
+}
+
 TEST(Purchaser, ReceiptNeverReachesTheLog) {
     engine::TestHarness harness;
     platform::MemoryPreferences preferences;
