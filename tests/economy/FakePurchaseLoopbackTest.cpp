@@ -16,6 +16,7 @@
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
 #include "devbackend/DevBackend.h"
+#include "economy/LoopbackSettle.h"
 #include "economy/PurchaseEvents.h"
 #include "economy/Purchaser.h"
 #include "engine/Component.h"
@@ -81,17 +82,8 @@ protected:
         return options;
     }
 
-    // Runs frames over real sockets until nothing is in flight and `condition` holds.
     bool SettleUntil(const std::function<bool()>& condition) {
-        for (int guard = 0; guard < 5'000; ++guard) {
-            if (m_curl->PendingCount() == 0 && !m_commands->IsBusy() && m_commands->GetQueue().empty() &&
-                condition()) {
-                return true;
-            }
-            m_curl->WaitForActivity(std::chrono::milliseconds(20));
-            m_harness.Step();
-        }
-        return false;
+        return SettleLoopback(m_harness, *m_curl, *m_commands, condition);
     }
 
     int BackendGems() { return m_backend.Profiles().Get(k_user).value_or(data::ProfileData{}).Gems; }

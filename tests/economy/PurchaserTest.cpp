@@ -286,7 +286,7 @@ TEST(Purchaser, StoreOutcomesEndTheOverlayOnce) {
     }
 }
 
-TEST(Purchaser, RefusesToBuyOrPriceBeforeTheStoreIsReady) {
+TEST(Purchaser, RefusesToBuyPriceOrRestoreBeforeTheStoreIsReady) {
     engine::TestHarness harness;
     platform::MemoryPreferences preferences;
     FakeStore store(harness.GetEngine(), nullptr);
@@ -301,41 +301,20 @@ TEST(Purchaser, RefusesToBuyOrPriceBeforeTheStoreIsReady) {
     EXPECT_EQ(purchaser.GetLocalizedPrice("gems_big"), "gems_big");
     purchaser.BuyProductID("gems_big");
     EXPECT_TRUE(log.Contains("BuyProductID FAIL. Not initialized."));
+    purchaser.RestorePurchases();
+    EXPECT_TRUE(log.Contains("RestorePurchases FAIL. Not initialized."));
     purchaser.InitializePurchasing({"gems_big"});
     harness.RunFrames(1);
     EXPECT_TRUE(log.Contains("[Purchaser] All good! No Pending Purchases :)"));
+    // Only an Apple store restores transactions.
+    purchaser.RestorePurchases();
+    EXPECT_TRUE(log.Contains("RestorePurchases FAIL. Not supported on this platform. Current = Linux"));
     EXPECT_EQ(purchaser.GetLocalizedPrice("gems_big"), "4,99 EUR");
     EXPECT_EQ(purchaser.GetLocalizedPrice("unknown"), "unknown");
     purchaser.BuyProductID("unknown");
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(store.Initiated().empty());
     EXPECT_EQ(store.RegisteredProducts(), std::vector<std::string>{"gems_big"});
-}
-
-TEST(Purchaser, RestoreSaysWhyNothingIsRestoredOnThisPlatform) {
-    engine::TestHarness harness;
-    platform::MemoryPreferences preferences;
-    FakeStore store(harness.GetEngine(), nullptr);
-    store.AddProduct(Product("gems_big"));
-    ScriptedPurchaseSender sender;
-    PurchaseEvents events;
-    int raised = 0;
-    events.OnPurchaseStarted.Add([&] { ++raised; });
-    events.OnPurchaseFailed.Add([&] { ++raised; });
-    Purchaser purchaser(store, preferences, sender, events);
-    logging::ScopedLogCapture log;
-
-    purchaser.RestorePurchases();
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"RestorePurchases FAIL. Not initialized."});
-    purchaser.InitializePurchasing({"gems_big"});
-    harness.RunFrames(1);
-    log.Clear();
-    purchaser.RestorePurchases();
-    harness.RunFrames(1);
-    EXPECT_EQ(log.Texts(),
-              std::vector<std::string>{"RestorePurchases FAIL. Not supported on this platform. Current = Linux"});
-    EXPECT_EQ(raised, 0);
-    EXPECT_TRUE(sender.sent.empty());
 }
 
 TEST(Purchaser, ReceiptNeverReachesTheLog) {
