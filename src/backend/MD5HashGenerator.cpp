@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <stdexcept>
+#include <typeinfo>
 
 #include "backend/LoginData.h"
 #include "backend/LoginDataFormat.h"
@@ -26,8 +27,13 @@ std::string MD5HashGenerator::Md5Hex(std::string_view bytes) {
     return text;
 }
 
-std::optional<std::string> MD5HashGenerator::GenerateKey(const std::any& object) {
-    if (!object.has_value()) {
+namespace {
+
+// The record an object holds in one of the forms the record writer takes (a value or a
+// pointer), or null when it holds something else. A null pointer, or no object at
+// all, is an argument error.
+const LoginData* HeldRecord(const std::any& object) {
+    if (!object.has_value() || object.type() == typeid(std::nullptr_t)) {
         throw std::invalid_argument("Null as parameter is not allowed");
     }
     const LoginData* record = nullptr;
@@ -35,16 +41,28 @@ std::optional<std::string> MD5HashGenerator::GenerateKey(const std::any& object)
         record = *pointer;
     } else if (const auto* mutablePointer = std::any_cast<LoginData*>(&object)) {
         record = *mutablePointer;
-    } else if (const auto* value = std::any_cast<LoginData>(&object)) {
-        record = value;
     } else {
-        record = nullptr;
-        if (object.type() == typeid(std::nullptr_t)) {
-            throw std::invalid_argument("Null as parameter is not allowed");
-        }
+        return std::any_cast<LoginData>(&object);
     }
-    if (record == nullptr && (std::any_cast<const LoginData*>(&object) || std::any_cast<LoginData*>(&object))) {
+    if (record == nullptr) {
         throw std::invalid_argument("Null as parameter is not allowed");
+    }
+    return record;
+}
+
+}  // namespace
+
+std::optional<std::string> MD5HashGenerator::GenerateKey(const std::any& object) {
+    const LoginData* record = nullptr;
+    try {
+        record = HeldRecord(object);
+    } catch (const std::invalid_argument&) {
+        throw;
+    } catch (const std::exception& error) {
+        // Nothing of today's type check throws; should it ever, the caller learns that
+        // the object was not even judged, which differs from one that cannot be written.
+        throw std::runtime_error(std::string("Could not definitly decide if object is serializable. Message:") +
+                                 error.what());
     }
     std::string bytes;
     {

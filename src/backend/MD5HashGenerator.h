@@ -16,7 +16,9 @@ public:
     // `object` holds a backend::LoginData (or a pointer to one). An empty
     // object (or a null pointer) throws std::invalid_argument "Null as parameter
     // is not allowed"; an object the writer cannot serialise logs the failure and
-    // "Hash has not been generated." and answers nothing.
+    // "Hash has not been generated." and answers nothing. Should judging the object's
+    // type fail, std::runtime_error "Could not definitly decide if object is
+    // serializable. Message:" and the reason is thrown.
     static std::optional<std::string> GenerateKey(const std::any& object);
 
     // The digest of raw bytes, same form.

@@ -25,6 +25,18 @@ std::string LoginEmail() {
     return record && record->Email ? *record->Email : std::string();
 }
 
+// The answer as the log shows it: one member a line, indented by two spaces.
+std::string Indented(const json::Value& object) {
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [key, value] : object.Members()) {
+        text += first ? "\n  " : ",\n  ";
+        first = false;
+        text += json::Write(key) + ": " + json::Write(value);
+    }
+    return text + (first ? "}" : "\n}");
+}
+
 }  // namespace
 
 platform::HttpClient* PropsChecker::Client() const {
@@ -85,7 +97,7 @@ void PropsChecker::OnAnswer(const platform::HttpResponse& response) {
         Log().Warning("PropsChecker: unreadable version answer (status " + std::to_string(response.status) + ")");
         return;
     }
-    Log().Info("PropsChecker: " + response.body);
+    Log().Info(Indented(answer));
     const json::Value* result = answer.Find("result");
     const json::Value* backendVersion = answer.Find("propsVersion");
     if (result == nullptr || !result->IsString() || result->Text() != "OK") {

@@ -23,6 +23,9 @@ namespace {
 
 using Events = std::vector<analytics::StringifiedEvent>;
 
+// What a squad slot without a creature holds.
+constexpr std::string_view k_emptySlot = "empty";
+
 bool HasExtraInfo(const Mission& mission) { return mission.ExtraInfo && !mission.ExtraInfo->empty(); }
 
 // An orb colour key of a mission ("#purple", "Purple", "purple") to its element; Count
@@ -187,10 +190,17 @@ OnWinWithSpecificTeam::OnWinWithSpecificTeam(MatchResult result, std::shared_ptr
         std::erase(withoutHash, '#');
         const auto team = ReadExtraInfo<ColorTeam>(withoutHash, "winColorTeam");
         std::int64_t ofElement = 0;
+        const SpeciesManager& species = m_tables->Catalogue;
         for (const auto& [slot, specie] : CurrentSquad(profile)) {
-            // Slots without a species row ("empty") do not count.
-            const SpeciesManager& species = m_tables->Catalogue;
-            if (species.SpecieExists(specie) && species.GetSpecie(specie)->ElementType == team.Item1) ++ofElement;
+            if (specie == k_emptySlot) continue;
+            // A slot the tables cannot account for costs that slot only: the other
+            // slots still count.
+            try {
+                if (species.GetSpecie(specie)->ElementType == team.Item1) ++ofElement;
+            } catch (const std::exception& error) {
+                logging::Console::WriteLine(std::string("Error on onWinWithColorTeam, but won't break the game: ") +
+                                            error.what());
+            }
         }
         if (ofElement >= team.Item2) {
             ++mission.Progress;

@@ -19,6 +19,20 @@ Purchaser* s_instance = nullptr;
 
 constexpr const char* k_tag = "[Purchaser] ";
 
+// The platform this build runs on, as the store messages name it.
+constexpr const char* k_platformName =
+#if defined(__ANDROID__)
+    "Android";
+#elif defined(__APPLE__)
+    "Apple";
+#elif defined(__linux__)
+    "Linux";
+#elif defined(_WIN32)
+    "Windows";
+#else
+    "Unknown";
+#endif
+
 logging::Logger& Log() { return logging::Logger::Instance(); }
 
 // The parts of a backend reply that a purchase uses.
@@ -129,6 +143,44 @@ void Purchaser::BuyProductID(const std::string& productId) {
     Log().Info("Purchasing product asychronously: '" + product->id + "'");
     m_store.InitiatePurchase(product->id);
 }
+
+void Purchaser::RestorePurchases() {
+    if (!m_initialized) {
+        Log().Info("RestorePurchases FAIL. Not initialized.");
+        return;
+    }
+    Log().Info(std::string("RestorePurchases FAIL. Not supported on this platform. Current = ") + k_platformName);
+}
+
+#if KARVO_DEVTOOLS
+engine::Routine Purchaser::FakeProcessPurchase(std::string productName) {
+    // No `this`: the routine's frame can outlive the purchaser it was made for.
+    Purchaser* purchaser = Instance();
+    if (purchaser == nullptr) {
+        Log().Warning(std::string(k_tag) + "FakeProcessPurchase: no purchaser");
+        co_return;
+    }
+    purchaser->m_events.OnPurchaseStarted.Invoke();
+    PurchaseData data;
+    Product& product = data.purchasedProduct;
+    product.definition.id = productName;
+    product.transactionID = std::string(k_fakeTransactionID);
+    product.receiptJson = json::OrderedMap<std::string, std::string>{
+        {"Store", "FakeStore"}, {"TransactionID", std::string(k_fakeTransactionID)}, {"Payload", "FakePayload"}};
+    if (!purchaser->AddPendingPurchase(data)) {
+        Log().Error(std::string(k_tag) + "could not store the fake purchase of " + productName);
+        purchaser->m_events.OnPurchaseFailed.Invoke();
+        co_return;
+    }
+    co_await engine::WaitForSeconds{3.f};
+    purchaser = Instance();
+    if (purchaser == nullptr) {
+        Log().Warning(std::string(k_tag) + "FakeProcessPurchase: the purchaser is gone; the record stays pending");
+        co_return;
+    }
+    purchaser->NotifyPayment(data);
+}
+#endif
 
 std::vector<PurchaseData> Purchaser::CheckPendingPurchases() const {
     std::vector<PurchaseData> list;

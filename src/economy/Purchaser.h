@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/PurchaseData.h"
+#include "engine/Routine.h"
 #include "platform/Store.h"
 
 namespace platform {
@@ -51,6 +52,19 @@ public:
     // The store's price text, or `productId` itself when there is none.
     std::string GetLocalizedPrice(const std::string& productId) const;
     void BuyProductID(const std::string& productId);
+    // Restoring earlier transactions is an Apple store's service; no store of this
+    // platform offers it, so this only logs why nothing is restored.
+    void RestorePurchases();
+
+#if KARVO_DEVTOOLS
+    // A paid purchase of `productName` without the store, for developers: raises
+    // OnPurchaseStarted, stores a record with transaction id "FakeID" and the fake
+    // receipt, and 3 s (game time) later reports it like a store purchase. Works on
+    // the live purchaser (Instance()); when none lives by then the record stays
+    // pending for the next start. Start it on any component.
+    static engine::Routine FakeProcessPurchase(std::string productName);
+    static constexpr std::string_view k_fakeTransactionID = "FakeID";
+#endif
 
     // The stored list (oldest first); empty when absent or unreadable.
     std::vector<PurchaseData> CheckPendingPurchases() const;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 
 #include "engine/Component.h"
@@ -13,15 +14,10 @@
 
 namespace shell {
 
-class BaseComponent;
-
-// Classes whose direct base is engine::Component. A reference field declared
-// as one of them is dropped on destroy, one declared as a class further down
-// is not. Specialise it for such a class when a field is declared with it.
-template <class T>
-struct DerivesDirectlyFromComponent : std::false_type {};
-template <>
-struct DerivesDirectlyFromComponent<BaseComponent> : std::true_type {};
+// Whether `declared` names a class whose direct base (one of them, for a class
+// with several) is engine::Component. Read from the type's run-time type
+// information, so a class needs no registration; the answer is cached per type.
+bool DerivesDirectlyFromComponent(const std::type_info& declared);
 
 // The declaration of a component's reference fields, one line per field:
 //
@@ -35,8 +31,11 @@ struct DerivesDirectlyFromComponent<BaseComponent> : std::true_type {};
 //
 // Each line drops what it declares, in order, by these rules:
 // - Reference: nulled only when the declared type is exactly engine::Sprite,
-//   engine::GameObject, engine::Image or engine::Texture, or a class that
-//   derives directly from engine::Component. Subclasses of those are kept.
+//   engine::GameObject, engine::Image or engine::Texture, or a class whose
+//   direct base is engine::Component (BaseComponent, BackButtonManager, a
+//   checker hung beside a service). Subclasses of those are kept, and so is a
+//   field declared as engine::Component itself. The declared class must be
+//   complete where the line is compiled.
 // - List / Dictionary: only the FIRST element (value) is looked at; the whole
 //   container is emptied when it refers to a live sprite, texture, scene object
 //   or component (images included, whatever their class). A null first entry,
@@ -45,13 +44,13 @@ class AssetFields {
 public:
     template <class T>
     void Reference(engine::Ref<T>& field) {
-        if constexpr (IsDroppedDeclaredType<T>()) {
+        if (IsDroppedDeclaredType<T>()) {
             field.Reset();
         }
     }
     template <class T>
     void Reference(std::shared_ptr<T>& field) {
-        if constexpr (IsDroppedDeclaredType<T>()) {
+        if (IsDroppedDeclaredType<T>()) {
             field.reset();
         }
     }
@@ -104,11 +103,18 @@ public:
 
 private:
     template <class T>
-    static constexpr bool IsDroppedDeclaredType() {
+    static bool IsDroppedDeclaredType() {
         using Declared = std::remove_cv_t<T>;
-        return std::is_same_v<Declared, engine::Sprite> || std::is_same_v<Declared, engine::GameObject> ||
-               std::is_same_v<Declared, engine::Image> || std::is_same_v<Declared, engine::Texture> ||
-               DerivesDirectlyFromComponent<Declared>::value;
+        if constexpr (std::is_same_v<Declared, engine::Sprite> || std::is_same_v<Declared, engine::GameObject> ||
+                      std::is_same_v<Declared, engine::Image> || std::is_same_v<Declared, engine::Texture>) {
+            return true;
+        } else if constexpr (std::is_base_of_v<engine::Component, Declared> &&
+                             !std::is_same_v<Declared, engine::Component>) {
+            static const bool direct = DerivesDirectlyFromComponent(typeid(Declared));
+            return direct;
+        } else {
+            return false;
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,17 +121,23 @@ TEST_F(KarvoBackendTest, TheTablesVersionPoll) {
         const char* answer;
         bool needRefresh;
         const char* version;
+        // The poll's log: the answer indented, then the comparison when it is OK.
+        std::vector<std::string> logged;
     };
     const std::vector<Row> rows = {
-        {R"({"result":"OK","propsVersion":"7"})", false, "7"},
-        {R"({"result":"KO","propsVersion":"9"})", false, "7"},
-        {"not json", false, "7"},
-        {R"({"result":"OK","propsVersion":"8"})", true, "8"},
+        {R"({"result":"OK","propsVersion":"7"})", false, "7",
+         {"{\n  \"result\": \"OK\",\n  \"propsVersion\": \"7\"\n}", "CurrentVersion: 7, BackendVersion: 7"}},
+        {R"({"result":"KO","propsVersion":"9"})", false, "7", {"{\n  \"result\": \"KO\",\n  \"propsVersion\": \"9\"\n}"}},
+        {"not json", false, "7", {"PropsChecker: unreadable version answer (status 200)"}},
+        {R"({"result":"OK","propsVersion":"8"})", true, "8",
+         {"{\n  \"result\": \"OK\",\n  \"propsVersion\": \"8\"\n}", "CurrentVersion: 7, BackendVersion: 8"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer);
         m_client.Script(platform::ScriptedHttpClient::Reply::Ok(row.answer));
+        logging::ScopedLogCapture log;
         m_client.Poll();
+        EXPECT_EQ(log.Texts(), row.logged);
         EXPECT_EQ(m_checker->NeedRefresh(), row.needRefresh);
         EXPECT_EQ(data::PropsData::Instance().Version(), std::string(row.version));
         EXPECT_FALSE(m_checker->IsWaitingForResponse());
@@ -151,9 +158,14 @@ TEST_F(KarvoBackendTest, ALongBackgroundRestartsAtSplashOutsideTheGame) {
         const char* scene;
         std::int64_t away;
         bool restarts;
+        const char* logged;  // the line about the time away; none in "Game"
     };
     // k_inactivityMaxTime is 600 s in the fixture tables.
-    const std::vector<Row> rows = {{"WorldMap", 600, true}, {"WorldMap", 599, false}, {"Game", 5000, false}};
+    const std::vector<Row> rows = {
+        {"WorldMap", 600, true, "Enough time passed to restar the app! 600"},
+        {"WorldMap", 599, false, "Not enough time passed to restart the app 599."},
+        {"Game", 5000, false, nullptr},
+    };
     std::int64_t now = k_now;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.scene) + " " + std::to_string(row.away));
@@ -168,7 +180,19 @@ TEST_F(KarvoBackendTest, ALongBackgroundRestartsAtSplashOutsideTheGame) {
         m_harness.SetWallClockUnixSeconds(now);
         m_harness->NotifyApplicationFocus(true);
         m_harness->NotifyApplicationPause(false);
-        m_harness.RunFrames(1, 0.f);
+        {
+            logging::ScopedLogCapture log;
+            m_harness.RunFrames(1, 0.f);
+            const std::vector<std::string> texts = log.Texts();
+            const bool timeLine = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+                return text.find("time passed to rest") != std::string::npos;
+            });
+            if (row.logged != nullptr) {
+                EXPECT_TRUE(log.Contains(row.logged));
+            } else {
+                EXPECT_FALSE(timeLine);
+            }
+        }
         m_harness.RunFrames(3);
         EXPECT_EQ(m_actions, (std::vector<std::string>{"app.background", "app.foreground"}));
         EXPECT_EQ(shell::ManageScenes::IsSceneActived("Splash"), row.restarts);

@@ -86,7 +86,11 @@ TEST(FixtureTexts, CoverTheKeysTheTablesName) {
     for (const auto& [id, entry] : tables["Pokedex"].Members()) keys.insert(entry["lore"].Text());
     for (const auto& [id, mission] : tables["Missions"].Members()) keys.insert(mission["LocizeId"].Text());
     for (const auto& [type, tips] : tables["LoadingTips"].Members())
-        for (const json::Value& tip : tips.Items()) keys.insert(tip.Text());
+        for (const json::Value& tip : tips.Items()) {
+            // A tip is shown through the text table, so it is a "#" key.
+            EXPECT_EQ(tip.Text().rfind('#', 0), 0u) << tip.Text();
+            keys.insert(tip.Text().substr(tip.Text().empty() ? 0 : 1));
+        }
     for (const json::Value& quest : tables["QuestsLiveops"].Items()) {
         keys.insert(quest["name"].Text());
         keys.insert(quest["text"].Text());

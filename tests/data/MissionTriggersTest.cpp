@@ -1,7 +1,9 @@
 #include "data/MissionTriggers.h"
 
+#include "data/ConsoleLines.h"
 #include "data/Mission.h"
 #include "data/ProfileResolverFixture.h"
+#include "logging/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,29 @@ TEST_F(MissionTriggersTest, EveryTypeKeyAdvancesAsItsRuleSays) {
         EXPECT_EQ(mission.Progress, c.expectedProgress) << c.what;
         EXPECT_EQ(events.size(), c.progressionEvents) << c.what;
     }
+}
+
+TEST_F(MissionTriggersTest, AColorTeamSlotNamingNoSpeciesCostsOnlyThatSlot) {
+    ProfileData profile = FixtureProfile();
+    (*profile.Squads)[profile.CurrentSquad] = {{0, "Sparkit"}, {1, "Nosuchling"}, {2, "empty"}, {3, "Glimmit"}};
+    Mission mission;
+    mission.Type = "winColorTeam";
+    mission.Amount = 1;
+    mission.ExtraInfo = R"({"Item1":"#Light","Item2":2})";
+    const OnWinWithSpecificTeam trigger(Match(MatchType::PVE, true), SharedTables());
+    Events events;
+
+    const auto lines = std::make_shared<testing::ConsoleLines>();
+    const auto previous = logging::Console::SetOut(lines);
+    const bool complete = trigger.OnEvent(mission, profile, events);
+    logging::Console::SetOut(previous);
+
+    EXPECT_TRUE(complete) << "the two Light species after the bad slot still count";
+    EXPECT_EQ(mission.Progress, 1);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(lines->lines, (std::vector<std::string>{
+                                "Error on onWinWithColorTeam, but won't break the game: unknown species \"Nosuchling\""}))
+        << "one line for the bad slot, none for the empty one";
 }
 
 TEST_F(MissionTriggersTest, ProgressionEventCarriesTheShareDone) {

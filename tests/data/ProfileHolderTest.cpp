@@ -4,6 +4,7 @@
 #include "data/ProfileData.h"
 #include "data/ProfileError.h"
 #include "data/ProfileQueries.h"
+#include "data/ConsoleLines.h"
 #include "data/TablesFixture.h"
 #include "logging/Console.h"
 
@@ -19,6 +20,7 @@
 namespace data {
 namespace {
 
+using testing::ConsoleLines;
 using testing::ReadFixture;
 
 std::shared_ptr<ProfileData> ReadProfile(std::string_view text) {
@@ -29,22 +31,6 @@ std::shared_ptr<ProfileData> ReadProfile(std::string_view text) {
 }
 
 std::shared_ptr<ProfileData> FixtureProfile() { return ReadProfile(ReadFixture("profiles/profile.json")); }
-
-class ConsoleLines final : public logging::TextWriter {
-public:
-    using TextWriter::Write;
-    using TextWriter::WriteLine;
-    void Write(std::string_view text) override { partial += text; }
-    void Write(char character) override { partial += character; }
-    void WriteLine(std::string_view text) override {
-        lines.push_back(partial + std::string(text));
-        partial.clear();
-    }
-    void Flush() override {}
-
-    std::vector<std::string> lines;
-    std::string partial;
-};
 
 // The holder and the tables start empty for every test; the device clock reads m_deviceMs.
 class ProfileHolder : public testing::TablesTest {

@@ -17,6 +17,7 @@
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
 #include "economy/PurchaseData.h"
+#include "economy/LoopbackSettle.h"
 #include "economy/PurchaseEvents.h"
 #include "economy/Purchaser.h"
 #include "engine/testing/TestHarness.h"
@@ -75,17 +76,8 @@ public:
         m_harness.RunFrames(frames);
     }
 
-    // Runs frames over real sockets until nothing is in flight and `condition` holds.
     bool SettleUntil(const std::function<bool()>& condition) {
-        for (int guard = 0; guard < 5'000; ++guard) {
-            if (m_curl->PendingCount() == 0 && !m_commands->IsBusy() && m_commands->GetQueue().empty() &&
-                condition()) {
-                return true;
-            }
-            m_curl->WaitForActivity(std::chrono::milliseconds(20));
-            m_harness.Step();
-        }
-        return false;
+        return SettleLoopback(m_harness, *m_curl, *m_commands, condition);
     }
 
     platform::FakeStore& Store() { return *m_store; }

@@ -295,7 +295,7 @@ TEST(Purchaser, StoreOutcomesEndTheOverlayOnce) {
     }
 }
 
-TEST(Purchaser, RefusesToBuyOrPriceBeforeTheStoreIsReady) {
+TEST(Purchaser, RefusesToBuyPriceOrRestoreBeforeTheStoreIsReady) {
     engine::TestHarness harness;
     platform::MemoryPreferences preferences;
     FakeStore store(harness.GetEngine(), nullptr);
@@ -310,9 +310,14 @@ TEST(Purchaser, RefusesToBuyOrPriceBeforeTheStoreIsReady) {
     EXPECT_EQ(purchaser.GetLocalizedPrice("gems_big"), "gems_big");
     purchaser.BuyProductID("gems_big");
     EXPECT_TRUE(log.Contains("BuyProductID FAIL. Not initialized."));
+    purchaser.RestorePurchases();
+    EXPECT_TRUE(log.Contains("RestorePurchases FAIL. Not initialized."));
     purchaser.InitializePurchasing({"gems_big"});
     harness.RunFrames(1);
     EXPECT_TRUE(log.Contains("[Purchaser] All good! No Pending Purchases :)"));
+    // Only an Apple store restores transactions.
+    purchaser.RestorePurchases();
+    EXPECT_TRUE(log.Contains("RestorePurchases FAIL. Not supported on this platform. Current = Linux"));
     EXPECT_EQ(purchaser.GetLocalizedPrice("gems_big"), "4,99 EUR");
     EXPECT_EQ(purchaser.GetLocalizedPrice("unknown"), "unknown");
     purchaser.BuyProductID("unknown");

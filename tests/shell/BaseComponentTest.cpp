@@ -8,9 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "backend/PropsChecker.h"
 #include "engine/testing/TestHarness.h"
+#include "engine/ui/Label.h"
 #include "json/OrderedMap.h"
 #include "logging/Logger.h"
+#include "shell/BackButtonManager.h"
 #include "shell/SystemConsoleRedirector.h"
 
 namespace shell {
@@ -26,6 +29,9 @@ public:
 class FancyImage : public engine::Image {};
 
 class PanelView : public BaseComponent {};
+
+// Direct subclasses of the engine's component type that nobody registered.
+class Spinner : public engine::Component {};
 
 // A container whose clear fails, like a read-only collection.
 struct ReadOnlyList {
@@ -45,6 +51,12 @@ struct HolderFields {
     engine::Ref<FancyImage> fancyImage;
     engine::Ref<BaseComponent> base;
     engine::Ref<PanelView> panel;
+    engine::Ref<BackButtonManager> backButtons;
+    engine::Ref<backend::PropsChecker> checker;
+    engine::Ref<Spinner> spinner;
+    engine::Ref<engine::Graphic> graphic;  // several direct bases, the component type among them
+    engine::Ref<engine::Label> label;      // a Graphic, two steps below the component type
+    engine::Ref<engine::Component> component;
     std::vector<SpriteOrText> spriteFirst;
     std::vector<SpriteOrText> textFirst;
     std::vector<engine::Ref<engine::GameObject>> nullFirst;
@@ -72,6 +84,12 @@ protected:
         fields.Reference(f.fancyImage);
         fields.Reference(f.base);
         fields.Reference(f.panel);
+        fields.Reference(f.backButtons);
+        fields.Reference(f.checker);
+        fields.Reference(f.spinner);
+        fields.Reference(f.graphic);
+        fields.Reference(f.label);
+        fields.Reference(f.component);
         fields.List(f.spriteFirst);
         fields.List(f.textFirst);
         fields.List(f.nullFirst);
@@ -104,6 +122,13 @@ protected:
         PanelView& panel = other.AddComponent<PanelView>();
         m_fields->base = engine::Ref<BaseComponent>(panel);
         m_fields->panel = panel;
+        m_fields->backButtons = other.AddComponent<BackButtonManager>();
+        m_fields->checker = other.AddComponent<backend::PropsChecker>();
+        m_fields->spinner = other.AddComponent<Spinner>();
+        engine::Label& label = other.CreateChild("Caption").AddComponent<engine::Label>();
+        m_fields->graphic = engine::Ref<engine::Graphic>(label);
+        m_fields->label = label;
+        m_fields->component = engine::Ref<engine::Component>(label);
         m_fields->spriteFirst = {m_sprite, std::string("a"), std::string("b")};
         m_fields->textFirst = {std::string("a"), m_sprite};
         m_fields->nullFirst = {engine::Ref<engine::GameObject>(), m_fields->object};
@@ -136,12 +161,18 @@ TEST_F(BaseComponentTest, DestroyDropsExactlyTheDeclaredAssetKinds) {
     EXPECT_FALSE(f.object);
     EXPECT_FALSE(f.image);
     EXPECT_FALSE(f.base) << "declared exactly as the direct component subclass";
+    EXPECT_FALSE(f.backButtons) << "a direct component subclass of the shell";
+    EXPECT_FALSE(f.checker) << "a direct component subclass of another folder";
+    EXPECT_FALSE(f.spinner) << "a direct component subclass nobody registered";
+    EXPECT_FALSE(f.graphic) << "one of several direct bases is the component type";
     EXPECT_TRUE(f.spriteFirst.empty());
     EXPECT_TRUE(f.imageFirst.empty());
 
     EXPECT_NE(f.renderTexture, nullptr) << "texture subclass";
     EXPECT_TRUE(f.fancyImage) << "image subclass";
     EXPECT_TRUE(f.panel) << "declared as a subclass of BaseComponent";
+    EXPECT_TRUE(f.label) << "two steps below the component type";
+    EXPECT_TRUE(f.component) << "the component type itself";
     EXPECT_EQ(f.textFirst.size(), 2u);
     EXPECT_EQ(f.nullFirst.size(), 2u);
     EXPECT_EQ(f.nullValueFirst.size(), 2u);
@@ -154,6 +185,7 @@ TEST_F(BaseComponentTest, OwnDestroyHandlerKeepsEverything) {
     EXPECT_NE(f.texture, nullptr);
     EXPECT_TRUE(f.object);
     EXPECT_TRUE(f.base);
+    EXPECT_TRUE(f.backButtons);
     EXPECT_EQ(f.spriteFirst.size(), 3u);
     EXPECT_EQ(f.imageFirst.size(), 2u);
 }
