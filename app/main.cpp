@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -147,14 +148,28 @@ void DrawFrame(engine::Engine& engine, platform::SceneRenderer& renderer, SDL_Su
     renderer.Render(engine, surface);
 }
 
-// The last frame, offscreen at the screen's size, as a PNG. Empty on success.
-std::string WriteScreenshot(engine::Engine& engine, platform::SceneRenderer& renderer, const std::string& path) {
+// Distinct colours of a 32-bit surface: the log gives it, so a blank frame shows.
+std::size_t ColorCount(SDL_Surface* surface) {
+    std::set<Uint32> colors;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        colors.insert(row, row + surface->w);
+    }
+    return colors.size();
+}
+
+// The last frame, offscreen at the screen's size, as a PNG. Empty on success;
+// `colors` is the frame's number of distinct colours.
+std::string WriteScreenshot(engine::Engine& engine, platform::SceneRenderer& renderer, const std::string& path,
+                            std::size_t& colors) {
     const engine::Screen& screen = engine::Screen::Of(engine);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, screen.Width(), screen.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         return std::string("cannot make an offscreen surface: ") + SDL_GetError();
     }
     DrawFrame(engine, renderer, surface);
+    colors = ColorCount(surface);
     std::string error = platform::SavePng(surface, path);
     SDL_FreeSurface(surface);
     return error;
@@ -301,12 +316,16 @@ int main(int argc, char** argv) {
                  " frames; loaded scenes: " + LoadedScenes(engine));
         if (options->screenshot) {
             const engine::Scene* shown = engine.Scenes().ActiveScene();
-            if (const std::string error = WriteScreenshot(engine, *renderer, *options->screenshot); !error.empty()) {
+            std::size_t colors = 0;
+            if (const std::string error = WriteScreenshot(engine, *renderer, *options->screenshot, colors);
+                !error.empty()) {
                 std::fprintf(stderr, "karvo: the screenshot failed: %s\n", error.c_str());
                 exitCode = k_exitNoDrawing;
             } else {
-                log.Info("karvo: screenshot of scene " + (shown ? shown->Name() : std::string("none")) + " written to " +
-                         *options->screenshot);
+                const engine::Screen& screen = engine::Screen::Of(engine);
+                log.Info("karvo: screenshot of scene " + (shown ? shown->Name() : std::string("none")) + " (" +
+                         std::to_string(screen.Width()) + " x " + std::to_string(screen.Height()) + ", " +
+                         std::to_string(colors) + " colours) written to " + *options->screenshot);
             }
         }
     }
