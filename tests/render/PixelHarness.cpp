@@ -134,7 +134,12 @@ std::vector<std::string> PixelHarness::CheckLabels() {
     const std::vector<Rgb> shown = Snapshot();
     const int width = m_surface->w;
     const int height = m_surface->h;
-    for (const engine::DrawItem& item : list.items) {
+    // The last place in the list each object draws at: what lies above a label.
+    std::unordered_map<int, std::size_t> lastDrawn;
+    for (std::size_t i = 0; i < list.items.size(); ++i) lastDrawn[list.items[i].objectId] = i;
+    const std::vector<int> ids = m_renderer->IdBuffer();
+    for (std::size_t index = 0; index < list.items.size(); ++index) {
+        const engine::DrawItem& item = list.items[index];
         if (item.kind != engine::DrawKind::Text) continue;
         if (std::all_of(item.text.begin(), item.text.end(), [](unsigned char c) { return std::isspace(c); })) continue;
         engine::GameObject* object = FindById(m_engine, item.objectId);
@@ -155,6 +160,16 @@ std::vector<std::string> PixelHarness::CheckLabels() {
         const int py0 = std::max(0, static_cast<int>(std::floor(height - area.Max().y)));
         const int py1 = std::min(height, static_cast<int>(std::ceil(height - area.y)));
         if (px0 >= px1 || py0 >= py1) continue;  // clipped away
+        // Wholly covered: no pixel of its own left, most of its rectangle drawn by things above it.
+        int own = 0, above = 0;
+        for (int y = py0; y < py1; ++y) {
+            for (int x = px0; x < px1; ++x) {
+                const int id = ids[static_cast<std::size_t>(y) * width + x];
+                if (id == item.objectId) ++own;
+                if (auto it = lastDrawn.find(id); id != 0 && it != lastDrawn.end() && it->second > index) ++above;
+            }
+        }
+        if (own == 0 && above * 10 >= (px1 - px0) * (py1 - py0) * 9) continue;
 
         label->SetEnabled(false);
         Render();
