@@ -79,9 +79,6 @@ LoadingManager& SceneTable::AddLoadingBar(engine::GameObject& canvasObject) {
     fill.SetUiRectSize({60.f, 60.f});
     fill.UiRect().anchorMin = {1.f, 0.5f};
     fill.UiRect().anchorMax = {1.f, 0.5f};
-    engine::Image& knob = fill.AddComponent<engine::Image>();
-    knob.SetColor({0.9f, 0.9f, 0.95f, 1.f});
-    knob.SetRaycastTarget(false);
 
     LoadingManager& loading = canvasObject.AddComponent<LoadingManager>();
     loading.m_levelProgressParent = &bar;

@@ -53,8 +53,9 @@ public:
     // descendant) first. One line per button that fails.
     std::vector<std::string> CheckButtons();
     // (b) Every label drawn with text (alpha above 0, not wholly clipped
-    // away, not wholly covered by what is drawn above it) has pixels of its colour in its rectangle that go when it is
-    // hidden. One line per label that fails. Renders the frame again at the end.
+    // away, not wholly covered by what is drawn above it) has pixels of its
+    // colour in its rectangle that go when it is hidden. One line per label
+    // that fails. Renders the frame again at the end.
     std::vector<std::string> CheckLabels();
     // (c) The frame as <build tree>/render-frames/<name>.png; answers the path.
     std::string SavePng(const std::string& name);

@@ -15,8 +15,8 @@ class Engine;
 //   to the bounds of its rectangle on screen, and hides its own image when it
 //   does not show its graphic.
 // - Sprite renderers, line renderers and particle systems outside a canvas
-//   are drawn through the main camera (none: not drawn), above nothing of an
-//   overlay canvas, at the camera's depth and their own sorting order.
+//   are drawn through the main camera (none: not drawn), below every overlay
+//   canvas, at the camera's depth and their own sorting order.
 // - A playing particle system is a marker at its object's position.
 // - A skeleton graphic is a shape coloured by PlaceholderArt from its colour
 //   skin when the skin names an element, else from its skeleton data's name,
