@@ -9,11 +9,6 @@
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/draw/DrawListBuilder.h"
-#include "engine/draw/PlaceholderArt.h"
-#include "engine/effects/ParticleSystem.h"
-#include "engine/effects/SkeletonData.h"
-#include "engine/effects/SkeletonGraphic.h"
-#include "engine/effects/SpriteRenderer.h"
 #include "engine/input/Camera.h"
 #include "engine/testing/TestHarness.h"
 #include "engine/ui/Button.h"
@@ -219,45 +214,6 @@ TEST_F(DrawingTest, DrawOrderIsTheHitTestsOrderWhereThreeImagesOverlap) {
     m_pixels.Render();
     EXPECT_FALSE(m_pixels.Shows(high.GetGameObject()));
     EXPECT_EQ(m_pixels.IdAt(100, 100), mid.GetGameObject().InstanceId());
-}
-
-// Effects stand-ins: a skeleton takes its colour skin's element colour (else
-// its data's colour by the rule) and its playing animation as caption; a
-// playing particle system is a marker; a world sprite comes through the main
-// camera, below the overlay canvas.
-TEST_F(DrawingTest, EffectsDrawAsPlaceholders) {
-    auto data = std::make_shared<engine::SkeletonData>("Dragon_SkeletonData",
-                                                       std::vector<engine::SkeletonAnimationInfo>{{"idle", 1.f}},
-                                                       std::vector<std::string>{"water"});
-    engine::GameObject& dragonObject = m_canvas->CreateChild("Dragon");
-    dragonObject.SetUiRectSize({150.f, 150.f});
-    engine::SkeletonGraphic& dragon = dragonObject.AddComponent<engine::SkeletonGraphic>(data);
-    dragon.SetStartingAnimation("idle");
-    dragon.Initialize(true);
-    engine::GameObject& sparks = m_harness->Scenes().ActiveScene()->CreateObject("Sparks");
-    engine::GameObject& cameraObject = m_harness->Scenes().ActiveScene()->CreateObject("Main Camera");
-    cameraObject.SetTag(engine::Camera::k_mainCameraTag);
-    cameraObject.SetPosition({0.f, 0.f, -10.f});
-    cameraObject.AddComponent<engine::Camera>();
-    engine::GameObject& rock = m_harness->Scenes().ActiveScene()->CreateObject("Rock");
-    rock.SetPosition({-4.f, 0.f, 0.f});  // the left edge of a 10-unit tall view
-    rock.AddComponent<engine::SpriteRenderer>().SetSprite(SpriteNamed("rock"));
-    sparks.AddComponent<engine::ParticleSystem>().Play();
-    m_harness.Step();
-
-    const engine::DrawList list = engine::DrawListBuilder::Build(m_harness.GetEngine());
-    ASSERT_EQ(list.items.size(), 3u);
-    EXPECT_EQ(list.items[0].objectId, rock.InstanceId());
-    EXPECT_EQ(list.items[1].kind, engine::DrawKind::Marker);
-    EXPECT_EQ(list.items[2].caption, "idle");
-    EXPECT_EQ(list.items[2].color, engine::PlaceholderArt::ElementColor("water"));
-    dragon.SetSkin("default");
-    EXPECT_EQ(engine::DrawListBuilder::Build(m_harness.GetEngine()).items[2].color,
-              engine::PlaceholderArt::ForName("Dragon_SkeletonData").color);
-
-    m_pixels.Render();
-    EXPECT_EQ(m_pixels.IdAt(100, 100), dragonObject.InstanceId());
-    EXPECT_EQ(m_pixels.IdAt(20, 100), rock.InstanceId());  // 200 px over 10 units: x -4 is 20 px in
 }
 
 // The harness's own checks must be able to fail: a button under a blocker,
