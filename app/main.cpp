@@ -1,13 +1,17 @@
 // The karvo executable: reads the settings, runs the start-up sequence from the
 // "Splash" scene and then the frame loop.
 //
-//   karvo [--headless] [--frames N | --seconds S] [--settings FILE] [setting flags]
+//   karvo [--headless] [--frames N | --seconds S] [--screenshot FILE] [--settings FILE] [setting flags]
 //
 // --frames N ticks N frames of a fixed 1/60 s as fast as they go (tests of the
 // loop itself). --seconds S keeps real time at the engine's frame rate for S
 // seconds, so the game's requests have time to be answered; without either
 // the game runs until interrupted or until the player quits. There is no
 // window yet: every run is headless, and --headless only says so.
+//
+// --screenshot FILE draws the last frame (offscreen, at the window size) into
+// a PNG file; it needs --frames or --seconds. Drawing needs the font file
+// (--font-file, default DejaVu Sans); a missing one is an error before start.
 //
 // With no gateway setting, a developer build starts the development backend
 // in this process on loopback and plays against it.
@@ -23,18 +27,24 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "backend/ServiceAddress.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/input/Screen.h"
 #include "logging/Logger.h"
 #include "platform/AtomicFile.h"
 #include "platform/Settings.h"
+#include "platform/sdl/PngWriter.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "shell/GameApp.h"
 
 #if KARVO_DEVTOOLS
@@ -45,6 +55,9 @@ namespace {
 
 constexpr int k_exitBadArguments = 2;
 constexpr int k_exitNoBackend = 3;
+constexpr int k_exitNoDrawing = 4;
+constexpr int k_windowWidth = 540;
+constexpr int k_windowHeight = 960;
 constexpr float k_fixedFrameTime = 1.f / 60.f;
 constexpr std::string_view k_defaultApplicationVersion = "1.0.0";
 constexpr std::string_view k_defaultApplicationId = "com.karvo.client";
@@ -56,13 +69,15 @@ void OnInterrupt(int) { s_interrupted = true; }
 struct Options {
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
+    bool headless = false;
+    std::optional<std::string> screenshot;
     // Everything else: the settings' own flags.
     std::vector<std::string_view> settingArguments;
 };
 
 void PrintUsage(std::FILE* to) {
     std::fputs(
-        "usage: karvo [--headless] [--frames N | --seconds S] [--settings FILE]\n"
+        "usage: karvo [--headless] [--frames N | --seconds S] [--screenshot FILE] [--settings FILE]\n"
         "             [--gateway URL] [--data-folder DIR] [--language CODE] [other setting flags]\n",
         to);
 }
@@ -76,7 +91,18 @@ std::optional<Options> ParseArguments(int argc, char** argv, bool& helpAsked) {
             helpAsked = true;
             return options;
         }
-        if (argument == "--headless") continue;
+        if (argument == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (argument == "--screenshot") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                std::fputs("karvo: --screenshot needs a file name\n", stderr);
+                return std::nullopt;
+            }
+            options.screenshot = argv[++i];
+            continue;
+        }
         if (argument != "--frames" && argument != "--seconds") {
             options.settingArguments.push_back(argument);
             continue;
@@ -111,7 +137,44 @@ std::optional<Options> ParseArguments(int argc, char** argv, bool& helpAsked) {
             options.seconds = seconds;
         }
     }
+    if (options.screenshot && !options.frames && !options.seconds) {
+        std::fputs("karvo: --screenshot needs --frames N or --seconds S\n", stderr);
+        return std::nullopt;
+    }
     return options;
+}
+
+// Draws the engine's current frame into `surface`; the window loop calls it
+// once per frame, the screenshot once at the end.
+void DrawFrame(engine::Engine& engine, platform::SceneRenderer& renderer, SDL_Surface* surface) {
+    renderer.Render(engine, surface);
+}
+
+// Distinct colours of a 32-bit surface: the log gives it, so a blank frame shows.
+std::size_t ColorCount(SDL_Surface* surface) {
+    std::set<Uint32> colors;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        colors.insert(row, row + surface->w);
+    }
+    return colors.size();
+}
+
+// The last frame, offscreen at the screen's size, as a PNG. Empty on success;
+// `colors` is the frame's number of distinct colours.
+std::string WriteScreenshot(engine::Engine& engine, platform::SceneRenderer& renderer, const std::string& path,
+                            std::size_t& colors) {
+    const engine::Screen& screen = engine::Screen::Of(engine);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, screen.Width(), screen.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        return std::string("cannot make an offscreen surface: ") + SDL_GetError();
+    }
+    DrawFrame(engine, renderer, surface);
+    colors = ColorCount(surface);
+    std::string error = platform::SavePng(surface, path);
+    SDL_FreeSurface(surface);
+    return error;
 }
 
 // The folder the game keeps its files in when the settings name none.
@@ -190,6 +253,20 @@ int main(int argc, char** argv) {
     platform::Settings settings = std::move(read.settings);
     logging::Logger& log = logging::Logger::Instance();
 
+    // Drawing is checked before anything starts, so a missing font is a clear
+    // error and not a crash halfway through a run.
+    std::unique_ptr<platform::SceneRenderer> renderer;
+    if (options->screenshot) {
+        platform::SceneRendererOptions drawing;
+        if (!settings.fontFile.empty()) drawing.fontFile = settings.fontFile;
+        std::string error;
+        renderer = platform::SceneRenderer::Create(drawing, error);
+        if (!renderer) {
+            std::fprintf(stderr, "karvo: cannot draw: %s\n", error.c_str());
+            return k_exitNoDrawing;
+        }
+    }
+
     // The folder holds the login record and the credential store: what this
     // creates of it is the owner's alone.
     if (const platform::FileWriteResult made = platform::AtomicFile::CreateFolders(settings.dataFolder);
@@ -236,6 +313,9 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         shell::GamePlatform platform = shell::GamePlatform::Desktop(engine, settings);
         shell::GameApp app(engine, settings, std::move(platform));
+        if (options->screenshot) {
+            engine::Screen::Of(engine).SetResolution(k_windowWidth, k_windowHeight);
+        }
         app.Start();
         if (options->frames) {
             RunFixedFrames(engine, app, *options->frames);
@@ -244,6 +324,20 @@ int main(int argc, char** argv) {
         }
         log.Info("karvo: stopped after " + std::to_string(engine.Clock().FrameCount()) +
                  " frames; loaded scenes: " + LoadedScenes(engine));
+        if (options->screenshot) {
+            const engine::Scene* shown = engine.Scenes().ActiveScene();
+            std::size_t colors = 0;
+            if (const std::string error = WriteScreenshot(engine, *renderer, *options->screenshot, colors);
+                !error.empty()) {
+                std::fprintf(stderr, "karvo: the screenshot failed: %s\n", error.c_str());
+                exitCode = k_exitNoDrawing;
+            } else {
+                const engine::Screen& screen = engine::Screen::Of(engine);
+                log.Info("karvo: screenshot of scene " + (shown ? shown->Name() : std::string("none")) + " (" +
+                         std::to_string(screen.Width()) + " x " + std::to_string(screen.Height()) + ", " +
+                         std::to_string(colors) + " colours) written to " + *options->screenshot);
+            }
+        }
     }
     return exitCode;
 }

@@ -23,7 +23,7 @@ struct Option {
     Target target;
 };
 
-const std::array<Option, 12> k_options{{
+const std::array<Option, 13> k_options{{
     {"gateway", "--gateway", &Settings::gateway},
     {"pushTokenService", "--push-token-service", &Settings::pushTokenService},
     {"advertSdkKey", "--advert-sdk-key", &Settings::advertSdkKey},
@@ -36,6 +36,7 @@ const std::array<Option, 12> k_options{{
     {"httpConnectTimeoutMs", "--http-connect-timeout-ms", &Settings::httpConnectTimeout},
     {"httpTotalTimeoutMs", "--http-total-timeout-ms", &Settings::httpTotalTimeout},
     {"allowLoopbackHttp", "--allow-loopback-http", &Settings::allowLoopbackHttp},
+    {"fontFile", "--font-file", &Settings::fontFile},
 }};
 
 constexpr std::string_view k_settingsFlag = "--settings";

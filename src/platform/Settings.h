@@ -28,6 +28,7 @@ struct SettingsResult;
 //   "httpConnectTimeoutMs" --http-connect-timeout-ms  integer, milliseconds
 //   "httpTotalTimeoutMs"  --http-total-timeout-ms     integer, milliseconds
 //   "allowLoopbackHttp"   --allow-loopback-http  true / false (the bare flag means true)
+//   "fontFile"            --font-file            text (empty: DejaVu Sans from fonts-dejavu-core)
 // The file itself is named with --settings.
 struct Settings {
     static constexpr std::chrono::milliseconds k_defaultConnectTimeout{10'000};
@@ -49,6 +50,8 @@ struct Settings {
     std::chrono::milliseconds httpTotalTimeout = k_defaultTotalTimeout;
     // Plain http to 127.0.0.1 / localhost service addresses (tests, local play).
     bool allowLoopbackHttp = false;
+    // The TrueType font labels are drawn in.
+    std::string fontFile;
 
     // Reads a settings file over `base`: keys missing from the file keep base's values.
     static SettingsResult LoadFile(const std::filesystem::path& file, Settings base);

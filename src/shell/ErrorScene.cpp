@@ -12,11 +12,10 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "shell/SceneTable.h"
 
 namespace shell {
 namespace {
-
-constexpr engine::Vector2 k_referenceResolution{1080.f, 1920.f};
 
 engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector2 position,
                           engine::Vector2 size) {
@@ -24,14 +23,6 @@ engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::
     child.UiRect().anchoredPosition = position;
     child.SetUiRectSize(size);
     return child;
-}
-
-void Stretch(engine::GameObject& object) {
-    engine::RectTransform& rect = object.UiRect();
-    rect.anchorMin = {0.f, 0.f};
-    rect.anchorMax = {1.f, 1.f};
-    rect.anchoredPosition = {0.f, 0.f};
-    rect.sizeDelta = {0.f, 0.f};
 }
 
 engine::Label& AddLabel(engine::GameObject& object, std::string_view text, float fontSize) {
@@ -57,15 +48,11 @@ engine::Button& ErrorScene::BuildNotice(engine::Scene& scene, std::string_view t
     scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
 
     engine::GameObject& canvasObject = scene.CreateObject("Canvas");
-    canvasObject.AddComponent<engine::Canvas>();
-    engine::CanvasScaler& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler.SetReferenceResolution(k_referenceResolution);
-    scaler.SetMatchWidthOrHeight(0.5f);
+    SceneTable::AddCanvas(canvasObject);
     canvasObject.AddComponent<engine::GraphicRaycaster>();
 
     engine::GameObject& background = canvasObject.CreateChild("Background");
-    Stretch(background);
+    SceneTable::Stretch(background);
     background.AddComponent<engine::Image>().SetColor({0.08f, 0.08f, 0.12f, 1.f});
 
     AddLabel(Child(canvasObject, "Title", {0.f, 320.f}, {900.f, 160.f}), title, 72.f);
@@ -74,10 +61,10 @@ engine::Button& ErrorScene::BuildNotice(engine::Scene& scene, std::string_view t
     }
 
     engine::GameObject& buttonObject = Child(canvasObject, "RetryButton", {0.f, -320.f}, {520.f, 160.f});
-    buttonObject.AddComponent<engine::Image>();
+    buttonObject.AddComponent<engine::Image>().SetColor(SceneTable::k_buttonColor);
     engine::Button& button = buttonObject.AddComponent<engine::Button>();
     engine::GameObject& buttonLabel = buttonObject.CreateChild("Text");
-    Stretch(buttonLabel);
+    SceneTable::Stretch(buttonLabel);
     AddLabel(buttonLabel, buttonText, 56.f);
     return button;
 }

@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "shell/ErrorScene.h"
 #include "shell/LoadingManager.h"
@@ -15,6 +17,9 @@ namespace {
 
 // Above every screen of the scenes it covers.
 constexpr int k_loadingSortingOrder = 100;
+constexpr engine::Vector2 k_referenceResolution{1080.f, 1920.f};
+constexpr engine::Vector2 k_barSize{800.f, 40.f};
+constexpr float k_barY = -700.f;
 
 engine::Label& AddLabel(engine::GameObject& parent, const char* name, engine::Vector2 position) {
     engine::GameObject& object = parent.CreateChild(name);
@@ -28,14 +33,48 @@ engine::Label& AddLabel(engine::GameObject& parent, const char* name, engine::Ve
 
 }  // namespace
 
-void SceneTable::BuildEmpty(engine::Scene& scene) { scene.CreateObject(scene.Name() + "Root"); }
+void SceneTable::BuildEmpty(engine::Scene& scene) {
+    engine::GameObject& root = scene.CreateObject(scene.Name() + "Root");
+    engine::GameObject& canvasObject = root.CreateChild("TitleCanvas");
+    AddCanvas(canvasObject);
+    engine::Label& title = AddLabel(canvasObject, "Title", {0.f, 0.f});
+    title.SetText(scene.Name());
+    title.SetFontSize(72.f);
+}
+
+engine::Canvas& SceneTable::AddCanvas(engine::GameObject& object) {
+    engine::Canvas& canvas = object.AddComponent<engine::Canvas>();
+    engine::CanvasScaler& scaler = object.AddComponent<engine::CanvasScaler>();
+    scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution(k_referenceResolution);
+    scaler.SetMatchWidthOrHeight(0.5f);
+    return canvas;
+}
+
+void SceneTable::Stretch(engine::GameObject& object) {
+    engine::RectTransform& rect = object.UiRect();
+    rect.anchorMin = {0.f, 0.f};
+    rect.anchorMax = {1.f, 1.f};
+    rect.anchoredPosition = {0.f, 0.f};
+    rect.sizeDelta = {0.f, 0.f};
+}
 
 LoadingManager& SceneTable::AddLoadingBar(engine::GameObject& canvasObject) {
+    // The track shows the whole length behind the bar, which grows over it.
+    engine::GameObject& track = canvasObject.CreateChild("ProgressTrack");
+    track.UiRect().anchoredPosition = {0.f, k_barY};
+    track.SetUiRectSize(k_barSize);
+    track.AddComponent<engine::Image>().SetColor({0.2f, 0.2f, 0.26f, 1.f});
+    track.GetComponent<engine::Image>()->SetRaycastTarget(false);
+
     engine::GameObject& bar = canvasObject.CreateChild("ProgressBar");
-    bar.UiRect().anchoredPosition = {0.f, -700.f};
-    bar.SetUiRectSize({800.f, 40.f});
     // Pivot at the left end, so scaling the bar fills it from the left.
     bar.UiRect().pivot = {0.f, 0.5f};
+    bar.UiRect().anchoredPosition = {-k_barSize.x * 0.5f, k_barY};
+    bar.SetUiRectSize(k_barSize);
+    engine::Image& barImage = bar.AddComponent<engine::Image>();
+    barImage.SetColor({0.3f, 0.75f, 0.35f, 1.f});
+    barImage.SetRaycastTarget(false);
     engine::GameObject& fill = bar.CreateChild("Progress");
     fill.SetUiRectSize({60.f, 60.f});
     fill.UiRect().anchorMin = {1.f, 0.5f};
@@ -50,8 +89,13 @@ LoadingManager& SceneTable::AddLoadingBar(engine::GameObject& canvasObject) {
 
 void SceneTable::BuildLoadingScreen(engine::Scene& scene) {
     engine::GameObject& canvasObject = scene.CreateObject("Canvas_Loading");
-    canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(k_loadingSortingOrder);
+    AddCanvas(canvasObject).SetSortingOrder(k_loadingSortingOrder);
+    // The loading screen hides the scenes it covers.
+    engine::GameObject& background = canvasObject.CreateChild("Background");
+    Stretch(background);
+    background.AddComponent<engine::Image>().SetColor({0.06f, 0.06f, 0.1f, 1.f});
     engine::GameObject& pictures = canvasObject.CreateChild("LoadingCnt");
+    Stretch(pictures);
     LoadingManager& loading = AddLoadingBar(canvasObject);
     loading.m_loadingCnt = &pictures;
     loading.m_flavorText = &AddLabel(canvasObject, "FlavorText", {0.f, -800.f});

@@ -3,6 +3,12 @@
 #include <string_view>
 
 #include "engine/SceneManager.h"
+#include "engine/tween/Color.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+}  // namespace engine
 
 namespace shell {
 
@@ -22,8 +28,17 @@ public:
     // A progress bar and loading text on a canvas, driven by the returned manager
     // (the loading scene's and the splash scene's).
     static LoadingManager& AddLoadingBar(engine::GameObject& canvasObject);
-    // A root object "<scene>Root" and nothing else.
+    // A root object "<scene>Root" holding only a canvas with the scene's name
+    // as a centred title, until the scene's screen lands.
     static void BuildEmpty(engine::Scene& scene);
+
+    // The start-up scenes' canvas: screen space, scaled from a 1080 x 1920
+    // layout, matching width and height half and half.
+    static engine::Canvas& AddCanvas(engine::GameObject& object);
+    // Anchors the object's rectangle to fill its parent's.
+    static void Stretch(engine::GameObject& object);
+    // Buttons of the start-up scenes, so their white labels stand out.
+    static constexpr engine::Color k_buttonColor{0.2f, 0.42f, 0.75f, 1.f};
 };
 
 }  // namespace shell

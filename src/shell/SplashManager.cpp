@@ -75,10 +75,13 @@ engine::Button& AddButton(engine::GameObject& parent, const char* name, engine::
     engine::GameObject& object = parent.CreateChild(name);
     object.UiRect().anchoredPosition = position;
     object.SetUiRectSize({420.f, 140.f});
-    object.AddComponent<engine::Image>();
+    object.AddComponent<engine::Image>().SetColor(SceneTable::k_buttonColor);
     engine::Button& button = object.AddComponent<engine::Button>();
-    engine::Label& label = object.CreateChild("Text").AddComponent<engine::Label>();
+    engine::GameObject& labelObject = object.CreateChild("Text");
+    SceneTable::Stretch(labelObject);
+    engine::Label& label = labelObject.AddComponent<engine::Label>();
     label.SetText(LocKit::Instance().Get(text));
+    label.SetFontSize(48.f);
     label.SetAlignment(engine::TextAlignment::Center);
     label.SetRaycastTarget(false);
     return button;
@@ -94,11 +97,7 @@ void SplashManager::BuildScene(engine::Scene& scene) {
 
     scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
     engine::GameObject& canvasObject = scene.CreateObject("Canvas_Splash");
-    canvasObject.AddComponent<engine::Canvas>();
-    engine::CanvasScaler& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler.SetReferenceResolution({1080.f, 1920.f});
-    scaler.SetMatchWidthOrHeight(0.5f);
+    SceneTable::AddCanvas(canvasObject);
     canvasObject.AddComponent<engine::GraphicRaycaster>();
 
     LoadingManager& loading = SceneTable::AddLoadingBar(canvasObject);

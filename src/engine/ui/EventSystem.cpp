@@ -71,18 +71,7 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
     return nullptr;
 }
 
-bool IsBetter(const RaycastResult& a, const RaycastResult& b) {
-    if (a.overlay != b.overlay) {
-        return a.overlay;
-    }
-    if (a.cameraDepth != b.cameraDepth) {
-        return a.cameraDepth > b.cameraDepth;
-    }
-    if (a.sortingOrder != b.sortingOrder) {
-        return a.sortingOrder > b.sortingOrder;
-    }
-    return a.hierarchyIndex > b.hierarchyIndex;
-}
+bool IsBetter(const RaycastResult& a, const RaycastResult& b) { return DrawsAbove(a.Order(), b.Order()); }
 
 }  // namespace
 

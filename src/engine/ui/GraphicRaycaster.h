@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Vector.h"
+#include "engine/ui/DrawOrder.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ struct RaycastResult {
     float cameraDepth = 0.f;  // depth of the canvas's camera
     int sortingOrder = 0;
     int hierarchyIndex = 0;   // draw order: later is on top
+
+    DrawOrder Order() const { return {overlay, cameraDepth, sortingOrder, hierarchyIndex}; }
 };
 
 // Makes the graphics of the canvas on its object (and of nested canvases

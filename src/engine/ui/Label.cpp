@@ -38,27 +38,28 @@ float LineWidth(const std::string& line, float fontSize) {
 
 }  // namespace
 
-std::string Label::ParsedText() const {
-    if (!m_richText) {
-        return m_text;
-    }
+std::string Label::ParsedText() const { return m_richText ? StripTags(m_text) : m_text; }
+
+std::string Label::StripTags(std::string_view text, std::string_view spriteMark) {
     std::string out;
-    out.reserve(m_text.size());
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-        if (m_text[i] == '<') {
-            const std::size_t close = m_text.find('>', i + 1);
-            const std::size_t nextOpen = m_text.find('<', i + 1);
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            const std::size_t close = text.find('>', i + 1);
+            const std::size_t nextOpen = text.find('<', i + 1);
             if (close != std::string::npos && (nextOpen == std::string::npos || close < nextOpen) && close > i + 1) {
-                std::string tag = m_text.substr(i + 1, close - i - 1);
+                std::string tag(text.substr(i + 1, close - i - 1));
                 std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
                 if (tag == "br" || tag == "br/") {
                     out.push_back('\n');
+                } else if (tag.starts_with("sprite")) {
+                    out += spriteMark;
                 }
                 i = close;
                 continue;
             }
         }
-        out.push_back(m_text[i]);
+        out.push_back(text[i]);
     }
     return out;
 }

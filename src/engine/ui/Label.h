@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Graphic.h"
 
@@ -44,6 +45,9 @@ public:
 
     // The text as shown: tags removed when rich text is on, "<br>" as a line break.
     std::string ParsedText() const;
+    // `text` with its tags removed, "<br>" as a line break and each sprite tag
+    // ("<sprite=3>", "<sprite name=coin>") as `spriteMark`.
+    static std::string StripTags(std::string_view text, std::string_view spriteMark = {});
     float LineHeight() const { return m_fontSize * (k_lineHeightPerFontSize + m_lineSpacing); }
     // Width of the widest line without wrapping, and the height of the text
     // when wrapped to `width` (no wrapping when width <= 0 or wrapping is off).

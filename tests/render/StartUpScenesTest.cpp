@@ -1,0 +1,173 @@
+// The start-up scenes as a player sees them, on both sides of the canvas
+// scaler's 9:16 threshold: every button they offer can be seen and hit, every
+// label with text shows. The frames land under the build tree (render-frames/).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devbackend/DevBackend.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/testing/TestHarness.h"
+#include "engine/ui/Button.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/ScopedTempFolder.h"
+#include "platform/testing/FixedSystemInfo.h"
+#include "platform/testing/RecordingLocalNotificationLayer.h"
+#include "render/PixelHarness.h"
+#include "shell/GameApp.h"
+#include "shell/LoadingManager.h"
+#include "shell/ManageScenes.h"
+#include "shell/SceneTable.h"
+#include "shell/SplashManager.h"
+
+namespace render {
+namespace {
+
+struct ScreenSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+// The game against the development backend on a fake clock, drawn at one size.
+class GameRun {
+public:
+    GameRun(devbackend::DevBackend& backend, const std::filesystem::path& folder, ScreenSize size)
+        : pixels(harness.GetEngine(), size.width, size.height) {
+        platform::Settings settings;
+        settings.gateway = backend.BaseUrl();
+        settings.applicationVersion = "1.0.0";
+        settings.applicationId = "com.karvo.client";
+        settings.dataFolder = folder.string();
+        settings.allowLoopbackHttp = true;
+        shell::GamePlatform platform = shell::GamePlatform::Desktop(harness.GetEngine(), settings);
+        auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
+        client = http.get();
+        platform.http = std::move(http);
+        platform.notifications = std::make_unique<platform::RecordingLocalNotificationLayer>();
+        platform.systemInfo = std::make_shared<platform::FixedSystemInfo>();
+        app.emplace(harness.GetEngine(), settings, std::move(platform));
+        harness->Scenes().OnSceneLoaded.Add([this](engine::Scene& scene, engine::LoadSceneMode) {
+            for (engine::GameObject* root : scene.RootObjects()) {
+                if (auto* loading = root->GetComponent<shell::LoadingManager>()) {
+                    loading->OnProgressShown.Add([this](float progress) { lastProgress = progress; });
+                }
+            }
+        });
+        app->Start();
+    }
+
+    bool RunUntil(const std::function<bool()>& condition) {
+        for (int frame = 0; frame < 2000; ++frame) {
+            if (condition()) return true;
+            client->WaitForActivity(std::chrono::milliseconds(10));
+            harness.Step();
+        }
+        return condition();
+    }
+
+    bool IsLoaded(const std::string& name) {
+        for (engine::Scene* scene : harness->Scenes().LoadedScenes()) {
+            if (scene->Name() == name) return true;
+        }
+        return false;
+    }
+
+    // The harness's checks on the current frame, and its PNG.
+    void ExpectSeenAndReadable(const std::string& frame) {
+        pixels.Render();
+        EXPECT_EQ(pixels.CheckButtons(), std::vector<std::string>{}) << frame;
+        EXPECT_EQ(pixels.CheckLabels(), std::vector<std::string>{}) << frame;
+        pixels.SavePng(frame);
+    }
+
+    engine::TestHarness harness;
+    PixelHarness pixels;
+    platform::CurlHttpClient* client = nullptr;
+    std::optional<float> lastProgress;
+    std::optional<shell::GameApp> app;
+};
+
+class StartUpScenesTest : public testing::TestWithParam<ScreenSize> {
+protected:
+    StartUpScenesTest() { EXPECT_EQ(m_backend.Start(), ""); }
+
+    std::string Frame(const std::string& scene) const { return scene + "-" + GetParam().name; }
+
+    devbackend::DevBackend m_backend{devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0}};
+    platform::ScopedTempFolder m_folder;
+};
+
+TEST_P(StartUpScenesTest, SplashLoadingScreenAndWorldMapCanBeSeenAndUsed) {
+    GameRun run(m_backend, m_folder.Path(), GetParam());
+    ASSERT_TRUE(run.RunUntil([&] { return run.lastProgress && *run.lastProgress >= 0.3f; }));
+    ASSERT_LT(*run.lastProgress, 1.f);
+    run.ExpectSeenAndReadable(Frame("Splash-midway"));
+    engine::GameObject* bar = run.harness->Find("ProgressBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(run.pixels.Shows(*bar));
+
+    ASSERT_TRUE(run.RunUntil([&] { return run.IsLoaded("LoadingScreen"); }));
+    run.ExpectSeenAndReadable(Frame("LoadingScreen"));
+
+    ASSERT_TRUE(run.RunUntil([&] { return run.IsLoaded("WorldMap") && !shell::ManageScenes::IsSwitching(); }));
+    run.ExpectSeenAndReadable(Frame("WorldMap"));
+    int titles = 0;
+    for (const engine::DrawItem& item : run.pixels.List().items) {
+        if (item.kind == engine::DrawKind::Text) {
+            EXPECT_EQ(item.text, "WorldMap");  // the other scenes of the menu group are hidden
+            ++titles;
+        }
+    }
+    EXPECT_EQ(titles, 1);
+}
+
+TEST_P(StartUpScenesTest, AFailedStartUpOffersRetryAndLoginThatCanBeSeenAndHit) {
+    {
+        GameRun first(m_backend, m_folder.Path(), GetParam());
+        ASSERT_TRUE(first.RunUntil([&] { return first.IsLoaded("WorldMap") && !shell::ManageScenes::IsSwitching(); }));
+    }
+    m_backend.Login().SetRefreshFailure(401);
+    GameRun run(m_backend, m_folder.Path(), GetParam());
+    shell::SplashManager* splash = nullptr;
+    ASSERT_TRUE(run.RunUntil([&] {
+        splash = run.harness->FindObjectOfType<shell::SplashManager>();
+        return splash != nullptr && splash->m_retryButton && splash->m_retryButton->GetGameObject().ActiveSelf();
+    }));
+    run.ExpectSeenAndReadable(Frame("Splash-failed"));
+    EXPECT_TRUE(run.pixels.Shows(splash->m_retryButton->GetGameObject()));
+    EXPECT_TRUE(run.pixels.Shows(splash->m_loginButton->GetGameObject()));
+}
+
+// The notices stand alone: they are loaded straight from the scene table.
+TEST_P(StartUpScenesTest, ErrorAndUpdateNoticesCanBeSeenAndUsed) {
+    for (const char* name : {"Error", "Update"}) {
+        engine::TestHarness harness;
+        PixelHarness pixels(harness.GetEngine(), GetParam().width, GetParam().height);
+        shell::SceneTable::Register(harness->Scenes());
+        harness->Scenes().LoadSceneAsync(name);
+        harness.RunFrames(3);
+        ASSERT_NE(harness->FindObjectOfType<engine::Button>(), nullptr) << name;
+        pixels.Render();
+        EXPECT_EQ(pixels.CheckButtons(), std::vector<std::string>{}) << name;
+        EXPECT_EQ(pixels.CheckLabels(), std::vector<std::string>{}) << name;
+        pixels.SavePng(Frame(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StartUpScenesTest,
+                         testing::Values(ScreenSize{"540x960", 540, 960}, ScreenSize{"600x1300", 600, 1300}),
+                         [](const testing::TestParamInfo<ScreenSize>& info) {
+                             return std::string(info.param.name == std::string("540x960") ? "Aspect9To16" : "Aspect046");
+                         });
+
+}  // namespace
+}  // namespace render
