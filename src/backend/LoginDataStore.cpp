@@ -28,8 +28,8 @@ LoginDataStore::LoginDataStore(const std::filesystem::path& dataFolder, platform
     : m_path(dataFolder / k_fileName), m_credentials(credentials) {}
 
 LoginData LoginDataStore::Load() {
-    platform::FileReadResult read = platform::AtomicFile::Read(m_path, k_maxFileBytes);
-    if (read.error == platform::FileError::NotFound) {
+    files::FileReadResult read = files::AtomicFile::Read(m_path, k_maxFileBytes);
+    if (read.error == files::FileError::NotFound) {
         return {};
     }
     if (!read.Ok()) {
@@ -83,8 +83,8 @@ bool LoginDataStore::StoreSecrets(const LoginData& record) {
 }
 
 bool LoginDataStore::WriteFile(const LoginData& record) {
-    const platform::FileWriteResult written =
-        platform::AtomicFile::Write(m_path, LoginDataFormat::Encode(record), m_beforeRename);
+    const files::FileWriteResult written =
+        files::AtomicFile::Write(m_path, LoginDataFormat::Encode(record), m_beforeRename);
     if (!written.Ok()) {
         Log().Error("login record: " + written.message);
         return false;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "backend/LoginData.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace platform {
 class CredentialStore;
@@ -35,7 +35,7 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     // Tests stop a save before its rename, as a crash would.
-    void SetBeforeRename(platform::AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
+    void SetBeforeRename(files::AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
 
 private:
     bool StoreSecrets(const LoginData& record);
@@ -43,7 +43,7 @@ private:
 
     std::filesystem::path m_path;
     platform::CredentialStore& m_credentials;
-    platform::AtomicFile::BeforeRename m_beforeRename;
+    files::AtomicFile::BeforeRename m_beforeRename;
 };
 
 }  // namespace backend

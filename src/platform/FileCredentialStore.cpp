@@ -5,7 +5,7 @@
 
 #include "json/Json.h"
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -37,7 +37,7 @@ void FileCredentialStore::Load() {
             LogError("cannot narrow the permissions of " + m_path.string());
         }
     }
-    FileReadResult read = AtomicFile::Read(m_path, k_maxFileBytes);
+    files::FileReadResult read = files::AtomicFile::Read(m_path, k_maxFileBytes);
     if (!read.Ok()) {
         LogError(read.message);
         return;
@@ -68,7 +68,7 @@ bool FileCredentialStore::Update(const std::vector<Change>& changes) {
             updated.erase(key);
         }
     }
-    const FileWriteResult written = AtomicFile::Write(m_path, json::Write(updated));
+    const files::FileWriteResult written = files::AtomicFile::Write(m_path, json::Write(updated));
     if (!written.Ok()) {
         LogError(written.message);
         return false;

@@ -8,7 +8,7 @@
 #include "backend/LoginDataFormat.h"
 #include "backend/LoginDataStore.h"
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "platform/ScopedTempFolder.h"
 #include "platform/testing/MemoryCredentialStore.h"
 
@@ -205,7 +205,7 @@ class LoginDataStoreTest : public testing::Test {
 protected:
     std::filesystem::path FilePath() const { return m_folder / std::string(LoginDataStore::k_fileName); }
     void PutFile(const std::string& bytes) const { std::ofstream(FilePath(), std::ios::binary) << bytes; }
-    std::string FileBytes() const { return platform::AtomicFile::Read(FilePath(), 1 << 20).bytes; }
+    std::string FileBytes() const { return files::AtomicFile::Read(FilePath(), 1 << 20).bytes; }
 
     platform::ScopedTempFolder m_folder;
     platform::MemoryCredentialStore m_credentials;

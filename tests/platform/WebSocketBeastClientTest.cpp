@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "platform/WebSocketAddress.h"
 
 namespace platform {
@@ -112,7 +113,6 @@ TEST(WebSocketAddress, RefusesWhatCouldBendTheRequest) {
 class WebSocketBeastClientTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(m_backend.Start(), "");
         m_backend.Sockets().SetTokenCheck([](const std::string&, const std::string& token) { return token == "good"; });
     }
 
@@ -123,7 +123,7 @@ protected:
         return request;
     }
 
-    devbackend::DevBackend m_backend{{KARVO_FIXTURES_DIR, 0}};
+    devbackend::TestBackend m_backend;
     WebSocketBeastClient m_client;
 };
 

@@ -14,6 +14,7 @@
 #include "backend/WebRequestHelper.h"
 #include "backend/LoginDataStore.h"
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -128,7 +129,6 @@ public:
 class StartUpTest : public testing::Test {
 protected:
     StartUpTest() {
-        EXPECT_EQ(m_backend.Start(), "");
         // A device clock far behind the backend's keeps the default profile's
         // mission reload times in the future.
         m_backend.ProfileCommands().SetClock([] { return *json::DateTime::FromParts(2026, 6, 1, 12, 0, 0); });
@@ -140,7 +140,7 @@ protected:
         return run;
     }
 
-    devbackend::DevBackend m_backend{devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0}};
+    devbackend::TestBackend m_backend;
     platform::ScopedTempFolder m_folder;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace files {
 
 enum class FileError {
     None,
@@ -54,4 +54,4 @@ public:
     static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 };
 
-}  // namespace platform
+}  // namespace files

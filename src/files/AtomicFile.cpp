@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace platform {
+namespace files {
 namespace {
 
 constexpr mode_t k_fileMode = 0600;
@@ -168,4 +168,4 @@ FileWriteResult AtomicFile::Write(const std::filesystem::path& path, std::string
     return {};
 }
 
-}  // namespace platform
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,11 @@
 
 #include "platform/ScopedTempFolder.h"
 
-namespace platform {
+namespace files {
 namespace {
+
+using platform::PermissionsOf;
+using platform::ScopedTempFolder;
 
 TEST(AtomicFile, WritesOwnerOnlyFilesAndCreatesTheirFolder) {
     ScopedTempFolder folder;
@@ -46,4 +49,4 @@ TEST(AtomicFile, ReadsAreBounded) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace files
