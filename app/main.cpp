@@ -41,7 +41,7 @@
 #include "engine/SceneManager.h"
 #include "engine/input/Screen.h"
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "platform/Settings.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
 
     // The folder holds the login record and the credential store: what this
     // creates of it is the owner's alone.
-    if (const platform::FileWriteResult made = platform::AtomicFile::CreateFolders(settings.dataFolder);
+    if (const files::FileWriteResult made = files::AtomicFile::CreateFolders(settings.dataFolder);
         !made.Ok()) {
         std::fprintf(stderr, "karvo: cannot use the data folder: %s\n", made.message.c_str());
         return k_exitBadArguments;

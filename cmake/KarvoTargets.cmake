@@ -16,6 +16,23 @@ if(KARVO_BUILD_FUZZ)
   target_compile_options(karvo_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# The walls between the libraries (cmake/IncludeWalls.cmake) are part of every build:
+# each library waits for the check, and an include across a wall fails the build. The
+# check reruns whenever a checked source changes or a new one appears.
+set(KARVO_WALL_PATTERNS)
+foreach(ext IN ITEMS h hpp cpp cc inl ipp)
+  list(APPEND KARVO_WALL_PATTERNS ${PROJECT_SOURCE_DIR}/src/*.${ext} ${PROJECT_SOURCE_DIR}/tools/devbackend/*.${ext})
+endforeach()
+file(GLOB_RECURSE KARVO_WALLED_SOURCES CONFIGURE_DEPENDS ${KARVO_WALL_PATTERNS})
+set(KARVO_WALLS_STAMP ${PROJECT_BINARY_DIR}/include-walls.stamp)
+add_custom_command(OUTPUT ${KARVO_WALLS_STAMP}
+  COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/src -DTOOLS=${PROJECT_SOURCE_DIR}/tools
+          -DSTAMP=${KARVO_WALLS_STAMP} -P ${PROJECT_SOURCE_DIR}/cmake/IncludeWalls.cmake
+  DEPENDS ${KARVO_WALLED_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/IncludeWalls.cmake
+  COMMENT "Checking the include walls between the libraries"
+  VERBATIM)
+add_custom_target(karvo_include_walls ALL DEPENDS ${KARVO_WALLS_STAMP})
+
 # karvo_add_library(name DIRS dir... [EXCLUDE regex])
 # Collects every .cpp under the given src/ folders. A library whose folders hold
 # no source yet still builds, so a subsystem can land folder by folder.
@@ -39,4 +56,5 @@ function(karvo_add_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC karvo_options)
+  add_dependencies(${name} karvo_include_walls)
 endfunction()

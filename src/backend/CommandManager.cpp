@@ -9,6 +9,7 @@
 #include "data/ProfileData.h"
 #include "data/ProfileError.h"
 #include "data/ProfileResolver.h"
+#include "data/QueuedCommand.h"
 #include "economy/PurchaseData.h"
 #include "engine/Engine.h"
 #include "logging/Logger.h"
@@ -113,9 +114,9 @@ const WebRequestInfo* CommandManager::GetCurrent() const {
 }
 
 void CommandManager::ConnectTo(WebRequestHelper& helper) {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     helper.SetQueueReset([this, alive] {
-        if (alive.lock()) {
+        if (alive.Alive()) {
             ResetQueue();
         }
     });
@@ -156,11 +157,11 @@ data::ProfileResolverResponse CommandManager::ProfileCommandJson(std::string_vie
 }
 
 CommandManager::Completion CommandManager::Blocking(Completion onComplete, CommandCaller caller) {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     return [this, alive, onComplete = Guarded(std::move(onComplete), std::move(caller))](
                bool error, std::string text, std::int64_t status) {
         CallGuarded(onComplete, error, std::move(text), status);
-        if (alive.lock()) {
+        if (alive.Alive()) {
             m_events.OnBlockingCommandEnded.Invoke();
         }
     };
@@ -268,13 +269,13 @@ void CommandManager::SendBatch(WebRequestInfo first) {
     batch->queueField = WriteQueue(batch->commands);
     m_inFlight = batch;
 
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     // A payment report that fails leaves its record pending for the next start instead
     // of restarting the game: a report the backend keeps refusing would otherwise end
     // every start in the "Error" scene.
     Send(batch, *token, batch->purchase ? Behaviour::CONTINUE : Behaviour::GET_NEW_TOKEN,
          [this, alive, batch](bool error, std::string text, std::int64_t status) {
-        if (alive.lock()) {
+        if (alive.Alive()) {
             OnFirstAnswer(batch, error, std::move(text), status);
         }
     });
@@ -312,10 +313,10 @@ void CommandManager::OnFirstAnswer(const std::shared_ptr<Batch>& batch, bool err
         return;
     }
     batch->resend = true;
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     Send(batch, *token, batch->purchase ? Behaviour::CONTINUE : Behaviour::RESTART_APP,
          [this, alive, batch](bool retryError, std::string retryText, std::int64_t retryStatus) {
-        if (!alive.lock()) {
+        if (!alive.Alive()) {
             return;
         }
         Log().Info(std::string("Has there been an error in the retry? ") + (retryError ? "true" : "false"));
@@ -354,9 +355,9 @@ void CommandManager::ContinueQueue() {
 }
 
 void CommandManager::ContinueLater() {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     m_engine.Post([this, alive] {
-        if (alive.lock()) {
+        if (alive.Alive()) {
             ContinueQueue();
         }
     });
@@ -390,35 +391,13 @@ void CommandManager::ResetQueue() {
 }
 
 std::string CommandManager::WriteQueue(std::span<const WebRequestInfo> commands) {
-    const auto optionalValue = [](json::Writer& writer, const std::optional<std::string>& value) {
-        if (value) {
-            writer.Value(*value);
-        } else {
-            writer.Null();
-        }
-    };
-    json::Writer writer;
-    writer.BeginArray();
+    std::vector<data::QueuedCommand> queue;
+    queue.reserve(commands.size());
     for (const WebRequestInfo& info : commands) {
-        writer.BeginObject();
-        writer.Key("command");
-        writer.Value(info.Command);
-        writer.Key("arguments");
-        writer.Value(info.Arguments);
-        writer.Key("hash");
-        optionalValue(writer, info.Hash);
-        writer.Key("ClientProfile");
-        optionalValue(writer, info.ClientProfile);
-        writer.Key("evnt");
-        writer.Value(info.Event);
-        writer.Key("ts");
-        writer.Value(info.ts);
-        writer.Key("endPoint");
-        writer.Value(info.Endpoint);
-        writer.EndObject();
+        queue.push_back({info.Command, info.Arguments, info.Hash, info.ClientProfile, info.Event, info.ts,
+                         info.Endpoint});
     }
-    writer.EndArray();
-    return writer.Take();
+    return json::Write(queue);
 }
 
 }  // namespace backend

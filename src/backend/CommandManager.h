@@ -15,6 +15,7 @@
 #include "backend/WebRequestInfo.h"
 #include "data/ProfileResolverResponse.h"
 #include "economy/PurchaseCommandSender.h"
+#include "engine/LifetimeToken.h"
 #include "json/Json.h"
 
 namespace data {
@@ -175,7 +176,7 @@ private:
     std::mt19937_64 m_random;
     std::uint64_t m_batchCount = 0;
     // Guards the completions handed to the helper and the engine against a queue that is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    engine::LifetimeToken m_lifetime;
 
     std::shared_ptr<Batch> m_inFlight;
     std::deque<WebRequestInfo> m_queue;

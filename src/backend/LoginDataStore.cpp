@@ -32,8 +32,8 @@ LoginDataStore::LoginDataStore(const std::filesystem::path& dataFolder, platform
     : m_path(dataFolder / k_fileName), m_credentials(credentials) {}
 
 LoginData LoginDataStore::Load() {
-    platform::FileReadResult read = platform::AtomicFile::Read(m_path, k_maxFileBytes);
-    if (read.error == platform::FileError::NotFound) {
+    files::FileReadResult read = files::AtomicFile::Read(m_path, k_maxFileBytes);
+    if (read.error == files::FileError::NotFound) {
         return {};
     }
     if (!read.Ok()) {
@@ -69,7 +69,7 @@ LoginData LoginDataStore::Load() {
 
 LoginData LoginDataStore::Recover(const std::string& reason) {
     // Kept for whoever looks into it, and out of the way of the next save.
-    const platform::AtomicFile::SetAsideResult aside = platform::AtomicFile::SetAside(m_path, k_setAsideTag);
+    const files::AtomicFile::SetAsideResult aside = files::AtomicFile::SetAside(m_path, k_setAsideTag);
     const std::string kept = aside.Ok() ? "set aside as " + aside.movedTo.string()
                                         : "it could not be set aside: " + aside.message;
     // The credential store is left as it is: its secrets may be all that is
@@ -110,8 +110,8 @@ bool LoginDataStore::StoreSecrets(const LoginData& record) {
 }
 
 bool LoginDataStore::WriteFile(const LoginData& record) {
-    const platform::FileWriteResult written =
-        platform::AtomicFile::Write(m_path, LoginDataFormat::Encode(record), m_beforeRename);
+    const files::FileWriteResult written =
+        files::AtomicFile::Write(m_path, LoginDataFormat::Encode(record), m_beforeRename);
     if (!written.Ok()) {
         Log().Error("login record: " + written.message);
         return false;

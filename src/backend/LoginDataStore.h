@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "backend/LoginData.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace platform {
 class CredentialStore;
@@ -40,7 +40,7 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     // Tests stop a save before its rename, as a crash would.
-    void SetBeforeRename(platform::AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
+    void SetBeforeRename(files::AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
 
 private:
     // The record of a file that cannot be used (`reason` says why).
@@ -50,7 +50,7 @@ private:
 
     std::filesystem::path m_path;
     platform::CredentialStore& m_credentials;
-    platform::AtomicFile::BeforeRename m_beforeRename;
+    files::AtomicFile::BeforeRename m_beforeRename;
 };
 
 }  // namespace backend

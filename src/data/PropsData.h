@@ -19,7 +19,13 @@ namespace data {
 // catalogue, the version and propsInitialized as they were.
 class PropsData {
 public:
+    // The client's tables.
     static PropsData& Instance();
+    // A holder of its own, empty until its first load: the development backend keeps its
+    // tables apart from the client's, also when both run in one process.
+    PropsData();
+    PropsData(const PropsData&) = delete;
+    PropsData& operator=(const PropsData&) = delete;
 
     // Parses a game-tables document and publishes its tables, the derived element
     // tables and a new species catalogue. Refused, with a message naming the cause:
@@ -54,7 +60,6 @@ public:
     void Reset();
 
 private:
-    PropsData();
     static std::shared_ptr<const GameTables> EmptyTables();
 
     mutable std::mutex m_mutex;

@@ -256,10 +256,10 @@ void Purchaser::RetryPendingPurchase() {
 void Purchaser::NotifyPayment(const PurchaseData& data) {
     const std::string transactionID = data.purchasedProduct.transactionID;
     m_reporting.insert(transactionID);
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     m_sender.PurchaseCommand(std::string(k_notifyPaymentCommand), json::Write(data), "",
                              [this, alive, transactionID](bool error, const std::string& text, int status) {
-                                 if (alive.lock()) {
+                                 if (alive.Alive()) {
                                      OnPaymentReply(transactionID, error, text, status);
                                  }
                              });

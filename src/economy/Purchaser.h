@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/PurchaseData.h"
+#include "engine/LifetimeToken.h"
 #include "engine/Routine.h"
 #include "platform/Store.h"
 
@@ -101,7 +102,7 @@ private:
     PurchaseCommandSender& m_sender;
     PurchaseEvents& m_events;
     ActionSink m_trackAction;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    engine::LifetimeToken m_lifetime;
 
     bool m_initializing = false;
     bool m_initialized = false;

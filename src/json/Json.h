@@ -12,7 +12,7 @@
 //         std::optional<float> Power;                       // absent: null
 //         std::vector<Rarity> Bag;                          // [] when empty; enums as numbers
 //         json::OrderedMap<Rarity, int> Counts;             // keys written by element name
-//         json::OrderedMap<board::Vector2Integer, int> Hits; // keys all "Vector2Integer": unreadable
+//         json::OrderedMap<Nest, int> Hits;                 // keys by json::KeyConverter<Nest>
 //         std::array<std::array<int, 5>, 7> Grid{};         // [x][y], written as nested arrays
 //         json::DateTime Hatched;                           // "2024-02-29T13:05:09.123Z"
 //         json::Value Meta;                                 // free-form
@@ -40,9 +40,9 @@
 //     if (!result) log(result.Message());           // "cologbag[2]: "Pink" is not an element name"
 //
 // Writing: every member in declared order; absent optionals as null; enums as numbers;
-// floats by json::FormatFloat; date-times by DateTime::ToString; cells as
-// {"x":..,"y":..,"sqrMagnitude":..}. Maps are objects: string keys as they are, integer
-// keys in decimal, enum keys by element name, cell keys all as "Vector2Integer".
+// floats by json::FormatFloat; date-times by DateTime::ToString. Maps are objects: string
+// keys as they are, integer keys in decimal, enum keys by element name, other keys by
+// their KeyConverter.
 // json::Writer streams custom forms token by token; json::WriteTo(writer, value) writes a
 // declared value into it.
 //
@@ -57,7 +57,6 @@
 //
 // A type with a form of its own specialises json::Converter<T> (json/Record.h).
 
-#include "board/rules/Vector2Integer.h"
 #include "json/DateTime.h"
 #include "json/NumberFormat.h"
 #include "json/OrderedMap.h"
@@ -82,15 +81,6 @@
 #include <vector>
 
 namespace json {
-
-// A cell: "x" and "y", and the derived "sqrMagnitude" after them, which is never read.
-template <>
-struct RecordTraits<board::Vector2Integer> {
-    static constexpr auto Members() {
-        return std::tuple{Member("x", &board::Vector2Integer::x), Member("y", &board::Vector2Integer::y),
-                          Derived("sqrMagnitude", &board::Vector2Integer::sqrMagnitude)};
-    }
-};
 
 namespace detail {
 
@@ -175,8 +165,8 @@ template <class K>
 void WriteKey(Writer& writer, const K& key) {
     if constexpr (std::is_convertible_v<const K&, std::string_view>) {
         writer.Key(std::string_view(key));
-    } else if constexpr (std::is_same_v<K, board::Vector2Integer>) {
-        writer.Key("Vector2Integer");
+    } else if constexpr (ConvertedKey<K>) {
+        writer.Key(std::string_view(KeyConverter<K>::Write(key)));
     } else if constexpr (std::is_enum_v<K>) {
         if constexpr (NamedEnum<K>) {
             const std::string_view name = EnumToName(key);
@@ -189,7 +179,7 @@ void WriteKey(Writer& writer, const K& key) {
     } else if constexpr (std::is_integral_v<K> && !std::is_same_v<K, bool>) {
         writer.Key(std::to_string(key));
     } else {
-        static_assert(k_alwaysFalse<K>, "map keys must be strings, integers, enums or cells");
+        static_assert(k_alwaysFalse<K>, "map keys must be strings, integers, enums or declare a KeyConverter");
     }
 }
 
@@ -255,8 +245,9 @@ bool ParseKey(std::string_view text, K& out, ReadContext& context) {
     if constexpr (std::is_same_v<K, std::string>) {
         out.assign(text);
         return true;
-    } else if constexpr (std::is_same_v<K, board::Vector2Integer>) {
-        return context.Fail("a map keyed by cells cannot be read (its keys are all \"Vector2Integer\")");
+    } else if constexpr (ConvertedKey<K>) {
+        const Result result = KeyConverter<K>::Read(text, out);
+        return result ? true : context.Fail(result.Message());
     } else if constexpr (std::is_enum_v<K>) {
         std::int64_t value = 0;
         if (!ParseEnumKey(text, value, k_enumMin<K>, k_enumMax<K>, k_enumLookup<K>, context)) return false;
@@ -275,7 +266,7 @@ bool ParseKey(std::string_view text, K& out, ReadContext& context) {
         out = static_cast<K>(value);
         return true;
     } else {
-        static_assert(k_alwaysFalse<K>, "map keys must be strings, integers, enums or cells");
+        static_assert(k_alwaysFalse<K>, "map keys must be strings, integers, enums or declare a KeyConverter");
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "board/rules/Vector2Integer.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -19,9 +17,6 @@ struct OrderedMapAccess;
 // The hash an OrderedMap uses for its lookup index; std::hash unless specialised.
 template <class K>
 struct OrderedMapHash : std::hash<K> {};
-
-template <>
-struct OrderedMapHash<board::Vector2Integer> : board::Vector2IntegerHash {};
 
 // A map that keeps insertion order, for every map whose walk order matters (rules, wire
 // forms). Entries live in a vector of pairs; iteration is always in that vector's order. A

@@ -3,6 +3,7 @@
 #include "json/Result.h"
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <tuple>
@@ -129,6 +130,18 @@ template <class T>
 concept Converted = requires(Writer& writer, const T& in, const Value& value, T& out) {
     Converter<T>::Write(writer, in);
     { Converter<T>::Read(value, out) } -> std::same_as<Result>;
+};
+
+// Specialise for a map key type of a form of its own (strings, integers and enums need none):
+//     static std::string Write(const K& key);
+//     static json::Result Read(std::string_view text, K& out);   // out only set on success
+template <class K>
+struct KeyConverter {};
+
+template <class K>
+concept ConvertedKey = requires(const K& in, std::string_view text, K& out) {
+    { KeyConverter<K>::Write(in) } -> std::convertible_to<std::string_view>;
+    { KeyConverter<K>::Read(text, out) } -> std::same_as<Result>;
 };
 
 }  // namespace json

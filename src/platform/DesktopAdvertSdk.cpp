@@ -5,16 +5,16 @@
 namespace platform {
 
 void DesktopAdvertSdk::InitializeSdk() {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     m_engine.Post([this, alive] {
-        if (alive.lock()) OnSdkInitialized.Invoke();
+        if (alive.Alive()) OnSdkInitialized.Invoke();
     });
 }
 
 void DesktopAdvertSdk::LoadRewardedAd(const std::string&) {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     m_engine.Post([this, alive] {
-        if (alive.lock()) OnRewardedAdLoadFailed.Invoke(k_noFill);
+        if (alive.Alive()) OnRewardedAdLoadFailed.Invoke(k_noFill);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/LifetimeToken.h"
 #include "platform/AdvertSdk.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ public:
 
 private:
     engine::Engine& m_engine;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    engine::LifetimeToken m_lifetime;
 };
 
 }  // namespace platform

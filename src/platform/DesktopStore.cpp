@@ -5,9 +5,9 @@
 namespace platform {
 
 void DesktopStore::Initialize(const std::vector<std::string>&, StoreListener& listener) {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     m_engine.Post([alive, &listener] {
-        if (alive.lock()) {
+        if (alive.Alive()) {
             listener.OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
         }
     });

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/LifetimeToken.h"
 #include "platform/Store.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ public:
 
 private:
     engine::Engine& m_engine;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    engine::LifetimeToken m_lifetime;
 };
 
 }  // namespace platform

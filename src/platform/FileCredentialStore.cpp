@@ -5,7 +5,7 @@
 
 #include "json/Json.h"
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -24,7 +24,7 @@ FileCredentialStore::FileCredentialStore(const std::filesystem::path& dataFolder
 // An unreadable store of this user's is moved aside before the next change
 // writes a new one, so whatever secrets it still holds are never overwritten.
 void FileCredentialStore::SetAside(const std::string& reason) const {
-    const AtomicFile::SetAsideResult aside = AtomicFile::SetAside(m_path, "damaged");
+    const files::AtomicFile::SetAsideResult aside = files::AtomicFile::SetAside(m_path, "damaged");
     LogError(reason + "; starting with no stored secrets; " +
              (aside.Ok() ? "set aside as " + aside.movedTo.string() : aside.message));
 }
@@ -49,7 +49,7 @@ void FileCredentialStore::Load() {
             LogError("cannot narrow the permissions of " + m_path.string());
         }
     }
-    FileReadResult read = AtomicFile::Read(m_path, k_maxFileBytes);
+    files::FileReadResult read = files::AtomicFile::Read(m_path, k_maxFileBytes);
     if (!read.Ok()) {
         SetAside(read.message);
         return;
@@ -80,7 +80,7 @@ bool FileCredentialStore::Update(const std::vector<Change>& changes) {
             updated.erase(key);
         }
     }
-    const FileWriteResult written = AtomicFile::Write(m_path, json::Write(updated));
+    const files::FileWriteResult written = files::AtomicFile::Write(m_path, json::Write(updated));
     if (!written.Ok()) {
         LogError(written.message);
         return false;

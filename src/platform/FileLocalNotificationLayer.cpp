@@ -72,8 +72,8 @@ void FileLocalNotificationLayer::CancelAll() {
 
 void FileLocalNotificationLayer::LoadPending() {
     m_pending.clear();
-    FileReadResult file = AtomicFile::Read(m_path, k_maxFileBytes);
-    if (file.error == FileError::NotFound || (file.Ok() && file.bytes.empty())) {
+    files::FileReadResult file = files::AtomicFile::Read(m_path, k_maxFileBytes);
+    if (file.error == files::FileError::NotFound || (file.Ok() && file.bytes.empty())) {
         return;
     }
     if (!file.Ok()) {
@@ -100,7 +100,7 @@ bool FileLocalNotificationLayer::SavePending() {
         stored.push_back({pending.id, pending.title, pending.body, pending.smallIcon, pending.largeIcon,
                           pending.deliveryTime});
     }
-    FileWriteResult written = AtomicFile::Write(m_path, json::Write(stored));
+    files::FileWriteResult written = files::AtomicFile::Write(m_path, json::Write(stored));
     if (!written.Ok()) {
         logging::Logger::Instance().Warning("Pending notifications not stored: " + written.message);
         return false;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "platform/LocalNotificationLayer.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 namespace platform {
 
 FilePreferences::FilePreferences(const std::filesystem::path& dataFolder) : m_path(dataFolder / k_fileName) {
-    FileReadResult read = AtomicFile::Read(m_path, k_maxFileBytes);
-    if (read.error == FileError::NotFound) {
+    files::FileReadResult read = files::AtomicFile::Read(m_path, k_maxFileBytes);
+    if (read.error == files::FileError::NotFound) {
         return;
     }
     if (!read.Ok()) {
@@ -57,7 +57,7 @@ bool FilePreferences::DeleteKey(std::string_view key) {
 }
 
 bool FilePreferences::Store() {
-    const FileWriteResult written = AtomicFile::Write(m_path, m_values.ToJson(), m_beforeRename);
+    const files::FileWriteResult written = files::AtomicFile::Write(m_path, m_values.ToJson(), m_beforeRename);
     if (!written.Ok()) {
         logging::Logger::Instance().Error("preferences: " + written.message);
         return false;

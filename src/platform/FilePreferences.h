@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "platform/PreferenceValues.h"
 #include "platform/Preferences.h"
 
@@ -28,14 +28,14 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     // Tests stop a write before its rename, as a crash would.
-    void SetBeforeRename(AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
+    void SetBeforeRename(files::AtomicFile::BeforeRename hook) { m_beforeRename = std::move(hook); }
 
 private:
     bool Store();
 
     std::filesystem::path m_path;
     PreferenceValues m_values;
-    AtomicFile::BeforeRename m_beforeRename;
+    files::AtomicFile::BeforeRename m_beforeRename;
 };
 
 }  // namespace platform

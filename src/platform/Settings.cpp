@@ -7,7 +7,7 @@
 
 #include "json/Json.h"
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -179,7 +179,7 @@ SettingsResult Settings::FromCommandLine(std::span<const std::string_view> argum
 }
 
 SettingsResult Settings::LoadFile(const std::filesystem::path& file, Settings base) {
-    FileReadResult read = AtomicFile::Read(file, k_maxSettingsFileBytes);
+    files::FileReadResult read = files::AtomicFile::Read(file, k_maxSettingsFileBytes);
     if (!read.Ok()) {
         return Failure(std::move(base), "settings file: " + read.message);
     }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/LifetimeToken.h"
 #include "logging/Logger.h"
 #include "platform/WebSocketAddress.h"
 
@@ -543,7 +544,7 @@ class BeastConnection final : public WebSocketConnection {
 public:
     explicit BeastConnection(WebSocketBeastClient::Impl& client) : m_client(client) {}
     ~BeastConnection() override {
-        *m_alive = false;
+        m_lifetime.End();
         if (m_session) {
             m_session->Detach();
         }
@@ -613,8 +614,8 @@ public:
 private:
     template <class Work>
     void PostUnlessGone(Work work) {
-        asio::post(m_client.context, [alive = m_alive, work = std::move(work)]() mutable {
-            if (*alive) {
+        asio::post(m_client.context, [alive = m_lifetime.Watch(), work = std::move(work)]() mutable {
+            if (alive.Alive()) {
                 work();
             }
         });
@@ -629,7 +630,7 @@ private:
     WebSocketBeastClient::Impl& m_client;
     std::shared_ptr<Session> m_session;
     WebSocketState m_stateWithoutSession = WebSocketState::None;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    engine::LifetimeToken m_lifetime;
 };
 
 }  // namespace

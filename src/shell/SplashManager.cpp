@@ -181,7 +181,7 @@ void SplashManager::FailStartUp(const std::string& what, const std::string& reas
 engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags) {
     engine::Engine& engine = GetEngine();
     const Services& services = ServicesOf(engine);
-    const std::weak_ptr<int> alive = m_alive;
+    const engine::LifetimeWatch alive = m_lifetime.Watch();
 
     // 1. The gateway. The fallback texts give the error and update scenes words
     // before the text table arrives.
@@ -210,7 +210,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     backend::WebRequestHelper::GET_COMPLETE_URL(
         services.gateway + "/version/" + services.applicationVersion, {},
         [this, alive, flags, allowLoopback = services.allowLoopbackHttp](bool error, std::string text, std::int64_t) {
-            if (error || alive.expired()) return;
+            if (error || alive.Expired()) return;
             logging::Console::WriteLine(text);
             if (text != "KO" && backend::Constants::SetBackend(text, allowLoopback)) {
                 flags->gatewayReady = true;
@@ -230,7 +230,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     backend::WebRequestHelper::GET_PROPS(
         "/props-client",
         [this, alive, flags](bool error, std::string text, std::int64_t) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             if (error) {
                 ShowError("Error, retrying...");
                 return;
@@ -262,7 +262,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     backend::WebRequestHelper::GET_PROPS(
         "/" + texts.CheckSelectedLanguage() + ".json",
         [alive, flags](bool error, std::string text, std::int64_t) {
-            if (error || alive.expired()) return;
+            if (error || alive.Expired()) return;
             if (const json::Result loaded = LocKit::Instance().LoadLocKit(text); !loaded) {
                 FailStartUp("the text table", loaded.Message());
                 return;
@@ -302,7 +302,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     flags->loadingReady = false;
     backend::LoginHandler::Instance().CheckLoggedType(
         [this, alive, flags, engagement = services.engagement](bool error, std::string text, std::int64_t) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             if (error) {
                 logging::Console::WriteLine(text);
                 ShowError("Error");
@@ -331,7 +331,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     queue->ProfileBackendCommand(
         "FillDefaultProfile", std::string(), {},
         [this, alive, flags](bool error, std::string text, std::int64_t) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             if (error) {
                 ShowError(text);
                 return;
@@ -360,7 +360,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
             queue->ProfileBackendCommand(
                 "GetNewMissions", false, {},
                 [this, alive, flags](bool error, std::string text, std::int64_t) {
-                    if (alive.expired()) return;
+                    if (alive.Expired()) return;
                     if (error) {
                         ShowError(text);
                         return;
@@ -381,7 +381,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     Log().Info("Start-up: mail list");
     SetProgress(0.98f);
     queue->ProfileBackendCommunityCommand([this, alive, flags](bool error, std::string text, std::int64_t) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         if (error) {
             ShowError(text);
             return;

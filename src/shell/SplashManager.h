@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/LifetimeToken.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "shell/BaseComponent.h"
@@ -119,7 +120,7 @@ private:
     engine::RoutineHandle m_run;
     engine::RoutineHandle m_hardReset;
     // Completions of a run whose component is gone must not touch it.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    engine::LifetimeToken m_lifetime;
 };
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 
 #include "AnalyticsRig.h"
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "platform/CurlHttpClient.h"
 
 namespace analytics {
@@ -17,7 +18,7 @@ using testing::AnalyticsRig;
 // Tracked actions over real loopback sockets to the development backend, with a
 // "/track-action" that keeps what arrived and refuses a stale token with 401.
 TEST(AnalyticsLoopback, TheBackendReceivesTheFormInOrderAndA401IsOnlyReported) {
-    devbackend::DevBackend backend(devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0});
+    devbackend::TestBackend backend;
     std::mutex mutex;
     std::vector<devbackend::Fields> received;
     // Under a login base of its own, so that the backend's own tracking routes stay out of it.
@@ -28,7 +29,6 @@ TEST(AnalyticsLoopback, TheBackendReceivesTheFormInOrderAndA401IsOnlyReported) {
         return token != nullptr && *token == "tok-live" ? ServerResponse::Json("{}")
                                                         : ServerResponse::Error(401, "stale token");
     });
-    ASSERT_EQ(backend.Start(), "");
 
     auto owned = std::make_unique<platform::CurlHttpClient>();
     platform::CurlHttpClient* client = owned.get();

@@ -13,6 +13,7 @@
 #include "data/ProfileData.h"
 #include "data/ProfileResolver.h"
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 
 namespace backend {
 namespace {
@@ -33,13 +34,8 @@ data::ProfileData FixtureProfile() {
 
 // The queue on the real HTTP client against the development backend, over
 // loopback sockets, on an account seeded with the fixture profile.
-class CommandManagerLoopbackTest : public testing::Test {
+class CommandManagerLoopbackTest : public devbackend::DevBackendSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_backend = std::make_unique<devbackend::DevBackend>(devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0});
-        ASSERT_EQ(s_backend->Start(), "");
-    }
-    static void TearDownTestSuite() { s_backend.reset(); }
 
     CommandManagerLoopbackTest() : m_rig(MakeClient()) {
         s_backend->ClearRequestLog();
@@ -79,14 +75,11 @@ protected:
         return posts;
     }
 
-    static std::unique_ptr<devbackend::DevBackend> s_backend;
     data::ProfileResolver m_resolver{{}, {}};
     platform::CurlHttpClient* m_client = nullptr;
     helpertest::HelperRig m_rig;
     std::unique_ptr<CommandManager> m_manager;
 };
-
-std::unique_ptr<devbackend::DevBackend> CommandManagerLoopbackTest::s_backend;
 
 TEST_F(CommandManagerLoopbackTest, TheBackendAnswersAMirroredCommandWithTheProfileTheClientComputed) {
     m_manager->ProfileCommand("BuyCoinsWithGems", 200);

@@ -4,6 +4,7 @@
 
 #include "WebRequestHelperTestSupport.h"
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "engine/Engine.h"
 #include "engine/ui/Label.h"
 #include "logging/Logger.h"
@@ -19,8 +20,7 @@ using helpertest::PumpUntil;
 // The start's gateway step against the development backend's "/version/" route,
 // whose answer each case replaces.
 TEST(VersionGateway, KoOrUnusableAnswersLoadUpdateAndUsableOnesAreReady) {
-    devbackend::DevBackend backend({KARVO_FIXTURES_DIR, 0});
-    ASSERT_EQ(backend.Start(), "");
+    devbackend::TestBackend backend;
     const std::string base = backend.BaseUrl();
     const std::string pvp = "ws://127.0.0.1:" + std::to_string(backend.Port()) + "/pvp";
     const std::string complete = R"({"login":")" + base + R"(","props":")" + base + R"(","aeon":")" + base +

@@ -11,7 +11,7 @@
 #include "backend/LoginDataFormat.h"
 #include "backend/LoginDataStore.h"
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "platform/ScopedTempFolder.h"
 #include "platform/testing/MemoryCredentialStore.h"
 
@@ -253,7 +253,7 @@ class LoginDataStoreTest : public testing::Test {
 protected:
     std::filesystem::path FilePath() const { return m_folder / std::string(LoginDataStore::k_fileName); }
     void PutFile(const std::string& bytes) const { std::ofstream(FilePath(), std::ios::binary) << bytes; }
-    std::string FileBytes() const { return platform::AtomicFile::Read(FilePath(), 1 << 20).bytes; }
+    std::string FileBytes() const { return files::AtomicFile::Read(FilePath(), 1 << 20).bytes; }
 
     platform::ScopedTempFolder m_folder;
     platform::MemoryCredentialStore m_credentials;
@@ -370,10 +370,10 @@ TEST_F(LoginDataStoreTest, ADamagedFileIsSetAsideAndTheStoredAccountLogsInAgain)
             }
             EXPECT_EQ(credentials.Secrets(), secrets);
             EXPECT_FALSE(std::filesystem::exists(file));
-            EXPECT_EQ(platform::AtomicFile::Read(earlier, 64).bytes, "earlier");
+            EXPECT_EQ(files::AtomicFile::Read(earlier, 64).bytes, "earlier");
             const std::filesystem::path aside = folder / "loginData.save.damaged-2";
             if (damaged.bytes) {
-                EXPECT_EQ(platform::AtomicFile::Read(aside, 1 << 20).bytes, *damaged.bytes);
+                EXPECT_EQ(files::AtomicFile::Read(aside, 1 << 20).bytes, *damaged.bytes);
             } else {
                 EXPECT_TRUE(std::filesystem::is_directory(aside));
             }

@@ -13,6 +13,7 @@
 #include "backend/LoginDataStore.h"
 #include "data/PlayerProgressController.h"
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "platform/testing/MemoryCredentialStore.h"
 #include "shell/CommandQueueEvents.h"
 
@@ -29,13 +30,8 @@ constexpr std::int64_t k_offset = 3600;
 
 // The handler against the development backend over loopback sockets, with its
 // record in a data folder of the test's own that survives a "restart".
-class LoginHandlerLoopbackTest : public testing::Test {
+class LoginHandlerLoopbackTest : public devbackend::DevBackendSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_backend = std::make_unique<devbackend::DevBackend>(devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0});
-        ASSERT_EQ(s_backend->Start(), "");
-    }
-    static void TearDownTestSuite() { s_backend.reset(); }
 
     LoginHandlerLoopbackTest() : m_rig(MakeClient()) {
         s_backend->Login().SetClock([] { return k_serverMs; });
@@ -99,7 +95,6 @@ protected:
         return LoginIdentities::identities ? LoginIdentities::identities->size() : 0;
     }
 
-    static std::unique_ptr<devbackend::DevBackend> s_backend;
     platform::CurlHttpClient* m_client = nullptr;
     HelperRig m_rig;
     std::filesystem::path m_folder;
@@ -107,8 +102,6 @@ protected:
     std::optional<LoginDataStore> m_store;
     int m_loginCommandsEnded = 0;
 };
-
-std::unique_ptr<devbackend::DevBackend> LoginHandlerLoopbackTest::s_backend;
 
 TEST_F(LoginHandlerLoopbackTest, AFirstStartMakesAGuestAndTheNextStartUsesTheRefreshToken) {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -4,6 +4,7 @@
 
 #include "WebRequestHelperTestSupport.h"
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "platform/RefusingLoopbackPort.h"
 
 namespace backend {
@@ -20,10 +21,10 @@ constexpr const char* k_freshToken = "fresh-token";
 
 // The helper on the real HTTP client against the development backend, over
 // loopback sockets.
-class WebRequestHelperLoopbackTest : public testing::Test {
+class WebRequestHelperLoopbackTest : public devbackend::DevBackendSuite {
 protected:
     static void SetUpTestSuite() {
-        s_backend = std::make_unique<devbackend::DevBackend>(devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0});
+        DevBackendSuite::SetUpTestSuite();
         auto& routes = s_backend->Routes();
         routes.Add("POST", "/test/echo-form", [](const ServerRequest& request) {
             const std::string* token = request.Header("X-Access-Token");
@@ -42,9 +43,7 @@ protected:
             }
             return ServerResponse::Json(R"({"result":"OK"})");
         });
-        ASSERT_EQ(s_backend->Start(), "");
     }
-    static void TearDownTestSuite() { s_backend.reset(); }
 
     WebRequestHelperLoopbackTest() : m_rig(MakeClient()) {
         s_backend->ClearRequestLog();
@@ -84,14 +83,11 @@ protected:
         return tokens;
     }
 
-    static std::unique_ptr<devbackend::DevBackend> s_backend;
     platform::CurlHttpClient* m_client = nullptr;
     HelperRig m_rig;
     std::string m_token = "stale-token";
     int m_renewals = 0;
 };
-
-std::unique_ptr<devbackend::DevBackend> WebRequestHelperLoopbackTest::s_backend;
 
 TEST_F(WebRequestHelperLoopbackTest, GetAndFormPostRoundTrips) {
     WebRequestHelper::GET_PROPS("/en.json", m_rig.Record(), Behaviour::RESTART_APP);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "engine/testing/TestHarness.h"
 #include "logging/Logger.h"
 #include "platform/WebSocketBeastClient.h"
@@ -43,7 +44,6 @@ protected:
     static constexpr std::chrono::seconds k_networkLimit{20};
 
     void SetUp() override {
-        ASSERT_EQ(m_backend.Start(), "");
         m_backend.Sockets().SetTokenCheck(
             [](const std::string& email, const std::string& token) { return token == "token-of-" + email; });
         m_wrapper.AttachTo(m_harness.GetEngine());
@@ -86,7 +86,7 @@ protected:
         return peer ? peer->id : 0;
     }
 
-    devbackend::DevBackend m_backend{{KARVO_FIXTURES_DIR, 0}};
+    devbackend::TestBackend m_backend;
     engine::TestHarness m_harness;
     WebSocketWrapper m_wrapper{std::make_unique<platform::WebSocketBeastClient>()};
     std::vector<std::string> m_received;

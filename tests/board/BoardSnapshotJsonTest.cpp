@@ -50,6 +50,15 @@ TEST(BoardSnapshotJson, FilledRecordsWriteInDeclaredOrder) {
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+// Outside a lenient member a cell-keyed map is refused by name rather than read wrongly.
+TEST(BoardSnapshotJson, AMapKeyedByCellsIsRefusedOnRead) {
+    json::OrderedMap<Vector2Integer, int> hits;
+    EXPECT_TRUE(json::Read("{}", hits));
+    const json::Result result = json::Read(R"({"Vector2Integer":1})", hits);
+    EXPECT_EQ(result.Message(),
+              "Vector2Integer: a map keyed by cells cannot be read (its keys are all \"Vector2Integer\")");
+}
+
 // The server writes every key of its cell-keyed maps as "Vector2Integer". Such a snapshot
 // must still be read for its board and bag, which resynchronise the match; the two maps
 // cannot come back and stay empty.

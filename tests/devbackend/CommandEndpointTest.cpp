@@ -9,6 +9,7 @@
 #include "data/ProfileResolver.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 
 namespace devbackend {
 namespace {
@@ -57,16 +58,8 @@ std::string ClientHash(data::ProfileData& profile, const std::string& rule, cons
     return "\"" + hash + "\"";
 }
 
-class CommandEndpointTest : public testing::Test {
+class CommandEndpointTest : public devbackend::DevBackendSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_backend = new DevBackend({KARVO_FIXTURES_DIR, 0});
-        ASSERT_EQ(s_backend->Start(), "");
-    }
-    static void TearDownTestSuite() {
-        delete s_backend;
-        s_backend = nullptr;
-    }
     void SetUp() override { s_backend->SeedAccount(m_user, m_token, FixtureProfile()); }
 
     HttpResponse PostQueue(const std::string& queue, const std::string& token, const std::string& requestId = {}) {
@@ -86,14 +79,11 @@ protected:
         return count;
     }
 
-    static DevBackend* s_backend;
     platform::CurlHttpClient m_client;
     // Each test has an account of its own.
     std::string m_user = std::string("user-") + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string m_token = "token-" + m_user;
 };
-
-DevBackend* CommandEndpointTest::s_backend = nullptr;
 
 TEST_F(CommandEndpointTest, ARepeatedRequestIdIsAppliedOnceAndAnsweredTheSame) {
     data::ProfileData expected = FixtureProfile();

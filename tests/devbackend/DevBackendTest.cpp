@@ -5,7 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/ProfileData.h"
+#include "data/ProfileResolver.h"
+#include "data/PropsData.h"
+#include "data/QueuedCommand.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 #include "json/Json.h"
 
 namespace devbackend {
@@ -14,16 +19,8 @@ namespace {
 using platform::HttpRequest;
 using platform::HttpResponse;
 
-class DevBackendTest : public testing::Test {
+class DevBackendTest : public devbackend::DevBackendSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_backend = new DevBackend({KARVO_FIXTURES_DIR, 0});
-        ASSERT_EQ(s_backend->Start(), "");
-    }
-    static void TearDownTestSuite() {
-        delete s_backend;
-        s_backend = nullptr;
-    }
     void SetUp() override { s_backend->ClearRequestLog(); }
 
     HttpResponse Get(const std::string& path, platform::HttpHeaders headers = {}) {
@@ -33,11 +30,8 @@ protected:
         return Exchange(m_client, HttpRequest::PostForm(s_backend->BaseUrl() + path, fields));
     }
 
-    static DevBackend* s_backend;
     platform::CurlHttpClient m_client;
 };
-
-DevBackend* DevBackendTest::s_backend = nullptr;
 
 TEST_F(DevBackendTest, GatewayPointsEveryServiceAtItselfOverLoopback) {
     const HttpResponse response = Get("/version/1.4.2");
@@ -174,6 +168,38 @@ TEST(DevBackend, StopClosesConnectionsThatAreStillOpen) {
     ASSERT_EQ(backend.RequestLog().size(), 1u);
     backend.Stop();  // must not hang on the held connection
     EXPECT_FALSE(completed);
+}
+
+// A developer `karvo` runs the backend in its own process. The tables the backend loads
+// for its rules stay its own: a client whose tables failed to load still has none.
+TEST(DevBackend, KeepsItsTablesApartFromTheClientsInOneProcess) {
+    data::PropsData& client = data::PropsData::Instance();
+    client.Reset();
+    ASSERT_FALSE(client.LoadProps(R"({"Aliens":)"));
+
+    DevBackend backend({KARVO_FIXTURES_DIR, 0});
+    ASSERT_EQ(backend.Start(), "");
+    data::ProfileData profile;
+    ASSERT_TRUE(json::Read(FixtureText("profiles/profile.json"), profile));
+    backend.SeedAccount("user-tables", "token-tables", profile);
+
+    data::ProfileData mirrored = profile;
+    std::string hash;
+    data::ProfileResolver({}, {}).ApplyRule("BuyCoinsWithGems", mirrored, "100", 1709287200, "",
+                                            [&](data::ProfileResolver::AppliedCommand applied) { hash = applied.Hash; });
+    const data::QueuedCommand command{"BuyCoinsWithGems", "100", hash, std::nullopt, "", "1709287200", "/v1/command"};
+    platform::CurlHttpClient http;
+    const HttpResponse reply =
+        Exchange(http, HttpRequest::PostForm(backend.BaseUrl() + "/enqueued-command",
+                                             {{"queue", json::Write(std::vector{command})}},
+                                             {{"X-Access-Token", "token-tables"}}));
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    // The backend ran the rule on tables of its own...
+    EXPECT_EQ(backend.Profiles().Get("user-tables")->Gems, profile.Gems - 1);
+    // ...and the client's holder is as the failed load left it.
+    EXPECT_FALSE(client.propsInitialized());
+    EXPECT_TRUE(client.Tables()->Species.empty());
+    client.Reset();
 }
 
 }  // namespace

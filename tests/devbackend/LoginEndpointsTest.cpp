@@ -13,6 +13,7 @@
 #include "devbackend/DevBackend.h"
 #include "data/ProfileData.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 #include "json/Json.h"
 
 namespace devbackend {
@@ -40,16 +41,11 @@ struct LoginAnswer {
     }
 };
 
-class LoginEndpointsTest : public testing::Test {
+class LoginEndpointsTest : public devbackend::DevBackendSuite {
 protected:
     static void SetUpTestSuite() {
-        s_backend = new DevBackend({KARVO_FIXTURES_DIR, 0});
+        DevBackendSuite::SetUpTestSuite();
         s_backend->Login().SetClock([] { return k_serverMs; });
-        ASSERT_EQ(s_backend->Start(), "");
-    }
-    static void TearDownTestSuite() {
-        delete s_backend;
-        s_backend = nullptr;
     }
     void TearDown() override { s_backend->Login().ResetRefresh(); }
 
@@ -89,11 +85,8 @@ protected:
         return s_backend->Accounts().PendingPin(email).value_or("");
     }
 
-    static DevBackend* s_backend;
     platform::CurlHttpClient m_client;
 };
-
-DevBackend* LoginEndpointsTest::s_backend = nullptr;
 
 TEST_F(LoginEndpointsTest, AGuestLogsInWithItsPasswordAndRenewsWithItsRefreshToken) {
     const LoginAnswer login = Guest();

@@ -6,6 +6,7 @@
 
 #include "data/ProfileResolverResponse.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 #include "json/Json.h"
 
 namespace devbackend {
@@ -20,16 +21,8 @@ std::string Queue(const std::string& command, const std::string& arguments) {
 }
 
 // The two start-up commands and the tables-version answer as the client meets them.
-class ProfileHandlersLoopbackTest : public testing::Test {
+class ProfileHandlersLoopbackTest : public devbackend::DevBackendSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_backend = new DevBackend({KARVO_FIXTURES_DIR, 0});
-        ASSERT_EQ(s_backend->Start(), "");
-    }
-    static void TearDownTestSuite() {
-        delete s_backend;
-        s_backend = nullptr;
-    }
     void TearDown() override {
         s_backend->ProfileCommands().SetClock(nullptr);
         s_backend->SetPropsVersion(std::nullopt);
@@ -47,11 +40,8 @@ protected:
         return response.body;
     }
 
-    static DevBackend* s_backend;
     platform::CurlHttpClient m_client;
 };
-
-DevBackend* ProfileHandlersLoopbackTest::s_backend = nullptr;
 
 TEST_F(ProfileHandlersLoopbackTest, ANewAccountGetsItsDefaultProfileThenRenewsItsMissions) {
     s_backend->Accounts().SeedAccount("user-new", "token-new");

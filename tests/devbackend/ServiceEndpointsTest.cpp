@@ -8,6 +8,7 @@
 #include "data/ProfileData.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 
 namespace devbackend {
 namespace {
@@ -15,16 +16,11 @@ namespace {
 using platform::HttpRequest;
 using platform::HttpResponse;
 
-class ServiceEndpointsTest : public testing::Test {
+class ServiceEndpointsTest : public devbackend::DevBackendSuite {
 protected:
     static void SetUpTestSuite() {
-        s_backend = new DevBackend({KARVO_FIXTURES_DIR, 0});
-        ASSERT_EQ(s_backend->Start(), "");
+        DevBackendSuite::SetUpTestSuite();
         s_backend->SeedAccount("player-7", "token-7", data::ProfileData{});
-    }
-    static void TearDownTestSuite() {
-        delete s_backend;
-        s_backend = nullptr;
     }
     void SetUp() override { s_backend->ServiceRoutes().ClearCalls(); }
 
@@ -36,11 +32,8 @@ protected:
                                                         {{"X-Access-Token", token}}));
     }
 
-    static DevBackend* s_backend;
     platform::CurlHttpClient m_client;
 };
-
-DevBackend* ServiceEndpointsTest::s_backend = nullptr;
 
 TEST_F(ServiceEndpointsTest, TheMailListNeedsATokenAndTheLiveOpsDoNot) {
     EXPECT_EQ(Get("/community").status, 401);

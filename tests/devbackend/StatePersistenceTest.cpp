@@ -17,6 +17,7 @@
 #include "data/ProfileResolverResponse.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
@@ -96,10 +97,9 @@ protected:
     // Replaces the running backend (the old one stops first, as a game that quits).
     void StartBackend(fs::path stateFile) {
         m_backend.reset();
-        m_backend = std::make_unique<DevBackend>(DevBackendOptions{KARVO_FIXTURES_DIR, 0, std::move(stateFile)});
+        m_backend = std::make_unique<TestBackend>(DevBackendOptions{KARVO_FIXTURES_DIR, 0, std::move(stateFile)});
         m_backend->Login().SetClock([] { return std::int64_t{1'700'000'000'000}; });
         m_backend->ProfileCommands().SetClock([] { return *json::DateTime::FromParts(2026, 12, 16, 10, 30, 0); });
-        ASSERT_EQ(m_backend->Start(), "");
     }
 
     HttpResponse Post(const std::string& path, const platform::HttpFormFields& fields,
@@ -145,7 +145,7 @@ protected:
 
     fs::path m_folder;
     fs::path m_stateFile;
-    std::unique_ptr<DevBackend> m_backend;
+    std::unique_ptr<TestBackend> m_backend;
     platform::CurlHttpClient m_client;
 };
 

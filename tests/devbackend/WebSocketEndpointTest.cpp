@@ -1,3 +1,4 @@
+#include "devbackend/TestBackend.h"
 #include "devbackend/WebSocketEndpoint.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +66,11 @@ private:
 class WebSocketEndpointTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(m_backend.Start(), "");
         m_backend.Sockets().SetTokenCheck(
             [](const std::string& email, const std::string& token) { return token == "token-of-" + email; });
     }
 
-    DevBackend m_backend{{KARVO_FIXTURES_DIR, 0}};
+    TestBackend m_backend;
 };
 
 TEST_F(WebSocketEndpointTest, UpgradesOnlyAValidTokenForThatAccount) {

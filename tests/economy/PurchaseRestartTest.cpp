@@ -16,6 +16,7 @@
 #include "data/ProfileData.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 #include "economy/PurchaseData.h"
 #include "economy/LoopbackSettle.h"
 #include "economy/PurchaseEvents.h"
@@ -109,7 +110,6 @@ private:
 class PurchaseWorld {
 public:
     PurchaseWorld() : m_backend(Options()) {
-        EXPECT_EQ(m_backend.Start(), "");
         m_backend.SeedAccount(k_user, k_token, data::ProfileData{});
         const std::string base = m_backend.BaseUrl();
         EXPECT_TRUE(backend::Constants::SetBackend(R"({"login":")" + base + R"(","props":")" + base +
@@ -169,7 +169,7 @@ public:
 
 private:
     platform::ScopedTempFolder m_data;
-    devbackend::DevBackend m_backend;
+    devbackend::TestBackend m_backend;
 };
 
 TEST(PurchaseRestartLoopback, EveryCutGrantsThePackOnceAndEndsWithTheRecordRemoved) {

@@ -10,14 +10,40 @@
 namespace jsontest {
 enum class Color : std::int32_t { Red = 0, Green = 1, Blue = 2 };
 enum class Unnamed : std::int8_t { A = 0, B = 1 };
+
+// A record with a derived member, also used as a map key with a form of its own.
+struct Cell {
+    int x = 0;
+    int y = 0;
+
+    constexpr int sqrMagnitude() const { return x * x + y * y; }
+    friend bool operator==(const Cell&, const Cell&) = default;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple{json::Member("x", &Cell::x), json::Member("y", &Cell::y),
+                          json::Derived("sqrMagnitude", &Cell::sqrMagnitude)};
+    }
+};
 }  // namespace jsontest
 
 KARVO_JSON_ENUM(jsontest::Color, Red, Green, Blue);
 
+template <>
+struct json::OrderedMapHash<jsontest::Cell> {
+    std::size_t operator()(const jsontest::Cell& cell) const { return std::hash<int>()(cell.x ^ cell.y); }
+};
+
+// Every key written as the same text, so such a map can be written but not read back.
+template <>
+struct json::KeyConverter<jsontest::Cell> {
+    static std::string Write(const jsontest::Cell&) { return "Cell"; }
+    static json::Result Read(std::string_view, jsontest::Cell&) {
+        return json::Result::Error("a map keyed by cells cannot be read (its keys are all \"Cell\")");
+    }
+};
+
 namespace jsontest {
 namespace {
-
-using board::Vector2Integer;
 
 struct Squad {
     int Level = 1;
@@ -29,8 +55,8 @@ struct Squad {
 };
 
 struct CellPair {
-    Vector2Integer first;
-    Vector2Integer second;
+    Cell first;
+    Cell second;
 
     static constexpr auto JsonMembers() {
         return std::tuple{json::Member("Item1", &CellPair::first), json::Member("Item2", &CellPair::second)};
@@ -52,8 +78,8 @@ struct Snapshot {
     std::array<std::array<int, 2>, 3> grid{};  // [column][row]
     json::OrderedMap<Color, int> byColor;
     json::OrderedMap<int, std::string> byLevel;
-    json::OrderedMap<Vector2Integer, std::vector<Vector2Integer>> explosions;
-    Vector2Integer cell;
+    json::OrderedMap<Cell, std::vector<Cell>> explosions;
+    Cell cell;
     std::optional<CellPair> suggested;
     std::vector<Squad> Squads;
     json::DateTime created;
@@ -114,8 +140,8 @@ constexpr const char* k_filledJson =
     R"({"valid":true,"big":-9007199254740993,"count":4000000000,"ratio":0.6,"precise":0.1,"name":"Ann \"A\"",)"
     R"("absent":null,"emptyList":[],"color":1,"cologbag":[0,2],"grid":[[1,2],[3,4],[5,6]],)"
     R"("byColor":{"Blue":7,"Red":8},"byLevel":{"10":"ten","-2":"minus two"},)"
-    R"("explosions":{"Vector2Integer":[{"x":3,"y":0,"sqrMagnitude":9},{"x":3,"y":2,"sqrMagnitude":13}],)"
-    R"("Vector2Integer":[]},)"
+    R"("explosions":{"Cell":[{"x":3,"y":0,"sqrMagnitude":9},{"x":3,"y":2,"sqrMagnitude":13}],)"
+    R"("Cell":[]},)"
     R"("cell":{"x":1,"y":2,"sqrMagnitude":5},)"
     R"("suggested":{"Item1":{"x":0,"y":0,"sqrMagnitude":0},"Item2":{"x":0,"y":1,"sqrMagnitude":1}},)"
     R"("Squads":[{"Level":5,"Name":"Reds"},{"Level":7,"Name":"Blues"}],"created":"2024-02-29T13:05:09.123Z",)"
@@ -209,7 +235,7 @@ TEST(Record, UnknownMembersAreIgnoredAndMissingOnesKeepTheirValues) {
     ASSERT_EQ(s.Squads.size(), 1u);
     EXPECT_EQ(s.Squads[0].Level, 1);  // a new element starts from its constructor
     EXPECT_EQ(s.Squads[0].Name, "only name");
-    EXPECT_EQ(s.cell, Vector2Integer(4, 5));  // the derived sqrMagnitude is never read
+    EXPECT_EQ(s.cell, Cell({4, 5}));  // the derived sqrMagnitude is never read
 }
 
 TEST(Record, LenientConversionsThatTheServerAlsoAccepts) {
@@ -287,11 +313,11 @@ TEST(Record, WrongShapeIsAnErrorNamingThePathAndLeavesTheTargetUnchanged) {
 }
 
 TEST(Record, MapsKeyedByCellsCannotBeReadUnlessDeclaredLenient) {
-    json::OrderedMap<Vector2Integer, int> hits;
+    json::OrderedMap<Cell, int> hits;
     EXPECT_TRUE(json::Read("{}", hits));
-    const json::Result result = json::Read(R"({"Vector2Integer":1})", hits);
+    const json::Result result = json::Read(R"({"Cell":1})", hits);
     EXPECT_EQ(result.Message(),
-              "Vector2Integer: a map keyed by cells cannot be read (its keys are all \"Vector2Integer\")");
+              "Cell: a map keyed by cells cannot be read (its keys are all \"Cell\")");
 }
 
 TEST(Record, MalformedTextIsAnErrorAndLeavesTheTargetUnchanged) {
@@ -315,7 +341,7 @@ TEST(Record, MalformedTextIsAnErrorAndLeavesTheTargetUnchanged) {
         R"({"absent":nul})",
         R"({"unknown":[1,]})",  // inside a member nobody reads
         R"({"unknown":{"a":1,}})",
-        R"({"explosions":{"Vector2Integer":[1 2]}})",  // inside a lenient member
+        R"({"explosions":{"Cell":[1 2]}})",  // inside a lenient member
         R"({"unknown":)" + deep + "}",
         "\"\xff\"",  // not UTF-8
     };
@@ -448,7 +474,7 @@ TEST(Record, MalformedTextNamesWhereItWasFound) {
         {R"({"unknown":[1,]})", "malformed JSON at unknown: "},
         {R"({"byLevel":{"1":"a","2":tru}})", "malformed JSON at byLevel.2: "},
         {R"({"meta":{"a":[1,{"b":nul}]}})", "malformed JSON at meta.a[1].b: "},
-        {R"({"explosions":{"Vector2Integer":[1 2]}})", "malformed JSON: "},  // lenient: skipped, no path
+        {R"({"explosions":{"Cell":[1 2]}})", "malformed JSON: "},  // lenient: skipped, no path
         {R"({"suggested":{"Item1":{"x":01}}})", "malformed JSON at suggested.Item1.x: invalid number"},
         {R"({"ratio":-})", "malformed JSON at ratio: invalid number"},
     };

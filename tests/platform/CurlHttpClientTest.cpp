@@ -7,6 +7,7 @@
 
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/TestBackend.h"
 #include "platform/RefusingLoopbackPort.h"
 #include "platform/Settings.h"
 
@@ -18,10 +19,10 @@ using devbackend::ServerRequest;
 using devbackend::ServerResponse;
 
 // The HTTP client against the development backend over real loopback sockets.
-class CurlHttpClientTest : public testing::Test {
+class CurlHttpClientTest : public devbackend::DevBackendSuite {
 protected:
     static void SetUpTestSuite() {
-        s_backend = std::make_unique<devbackend::DevBackend>(devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0});
+        DevBackendSuite::SetUpTestSuite();
         auto& routes = s_backend->Routes();
         routes.Add("GET", "/echo-headers", [](const ServerRequest& request) {
             std::string text;
@@ -53,17 +54,12 @@ protected:
         });
         routes.Add("GET", "/big", [](const ServerRequest&) { return ServerResponse::Text(std::string(4096, 'x')); });
         routes.Add("GET", "/hold", [](const ServerRequest&) { return ServerResponse::Silence(); });
-        ASSERT_EQ(s_backend->Start(), "");
     }
-    static void TearDownTestSuite() { s_backend.reset(); }
 
     static std::string Url(const std::string& path) { return s_backend->BaseUrl() + path; }
 
-    static std::unique_ptr<devbackend::DevBackend> s_backend;
     CurlHttpClient m_client;
 };
-
-std::unique_ptr<devbackend::DevBackend> CurlHttpClientTest::s_backend;
 
 TEST_F(CurlHttpClientTest, GetSendsHeadersInOrderAndReturnsTheBody) {
     const HttpResponse response =

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "platform/ScopedTempFolder.h"
 
 namespace platform {
@@ -46,7 +46,7 @@ TEST(FileCredentialStore, NarrowsLoosePermissionsAndNeverLogsSecrets) {
     // What it still holds is kept aside, owner-only, and a new change does not overwrite it.
     const std::filesystem::path aside = folder / (std::string(FileCredentialStore::k_fileName) + ".damaged");
     ASSERT_TRUE(broken.Set("Token", "new-token"));
-    EXPECT_EQ(AtomicFile::Read(aside, 1024).bytes, damaged);
+    EXPECT_EQ(files::AtomicFile::Read(aside, 1024).bytes, damaged);
     EXPECT_EQ(PermissionsOf(aside), 0600u);
     EXPECT_EQ(FileCredentialStore(folder.Path()).Get("Token"), "new-token");
     for (const std::string& line : log.Texts()) {

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "platform/WebSocketAddress.h"
 
 namespace platform {
@@ -114,7 +115,6 @@ TEST(WebSocketAddress, RefusesWhatCouldBendTheRequest) {
 class WebSocketBeastClientTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(m_backend.Start(), "");
         m_backend.Sockets().SetTokenCheck([](const std::string&, const std::string& token) { return token == "good"; });
     }
 
@@ -125,7 +125,7 @@ protected:
         return request;
     }
 
-    devbackend::DevBackend m_backend{{KARVO_FIXTURES_DIR, 0}};
+    devbackend::TestBackend m_backend;
     WebSocketBeastClient m_client;
 };
 

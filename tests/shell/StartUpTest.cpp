@@ -17,6 +17,7 @@
 #include "backend/WebRequestHelper.h"
 #include "backend/LoginDataStore.h"
 #include "devbackend/DevBackend.h"
+#include "devbackend/TestBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -26,7 +27,7 @@
 #include "json/DateTime.h"
 #include "json/Value.h"
 #include "logging/Logger.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/FileCredentialStore.h"
 #include "platform/Preferences.h"
@@ -134,7 +135,6 @@ public:
 class StartUpTest : public testing::Test {
 protected:
     StartUpTest() {
-        EXPECT_EQ(m_backend.Start(), "");
         // A device clock far behind the backend's keeps the default profile's
         // mission reload times in the future.
         m_backend.ProfileCommands().SetClock([] { return *json::DateTime::FromParts(2026, 6, 1, 12, 0, 0); });
@@ -146,7 +146,7 @@ protected:
         return run;
     }
 
-    devbackend::DevBackend m_backend{devbackend::DevBackendOptions{KARVO_FIXTURES_DIR, 0}};
+    devbackend::TestBackend m_backend;
     platform::ScopedTempFolder m_folder;
 };
 
@@ -364,7 +364,7 @@ TEST_P(StartUpDamagedRecordTest, TheNextStartLogsInToTheSameAccountAndKeepsTheFi
         ASSERT_FALSE(email.empty());
     }
     const std::filesystem::path file = m_folder / std::string(backend::LoginDataStore::k_fileName);
-    const std::optional<std::string> damaged = GetParam().damage(platform::AtomicFile::Read(file, 1 << 20).bytes);
+    const std::optional<std::string> damaged = GetParam().damage(files::AtomicFile::Read(file, 1 << 20).bytes);
     std::filesystem::remove(file);
     if (damaged) {
         std::ofstream(file, std::ios::binary) << *damaged;
@@ -384,7 +384,7 @@ TEST_P(StartUpDamagedRecordTest, TheNextStartLogsInToTheSameAccountAndKeepsTheFi
 
     const std::filesystem::path aside = m_folder / (std::string(backend::LoginDataStore::k_fileName) + ".damaged");
     if (damaged) {
-        EXPECT_EQ(platform::AtomicFile::Read(aside, 1 << 20).bytes, *damaged);
+        EXPECT_EQ(files::AtomicFile::Read(aside, 1 << 20).bytes, *damaged);
     } else {
         EXPECT_TRUE(std::filesystem::is_directory(aside));
     }

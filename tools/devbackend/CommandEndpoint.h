@@ -16,6 +16,7 @@
 #include "analytics/schema/StringifiedEvent.h"
 #include "data/ProfileResolver.h"
 #include "data/ProfileResolverResponse.h"
+#include "data/QueuedCommand.h"
 #include "devbackend/RouteTable.h"
 #include "json/Json.h"
 
@@ -23,29 +24,7 @@ namespace devbackend {
 
 class ProfileStore;
 
-// One command of a queue POST as the client wrote it: seven members, each a
-// string or null.
-struct QueuedCommand {
-    std::optional<std::string> command;
-    std::optional<std::string> arguments;
-    std::optional<std::string> hash;
-    std::optional<std::string> ClientProfile;
-    std::optional<std::string> evnt;
-    std::optional<std::string> ts;
-    std::optional<std::string> endPoint;
-
-    static constexpr auto JsonMembers() {
-        return std::tuple{
-            json::Member("command", &QueuedCommand::command),
-            json::Member("arguments", &QueuedCommand::arguments),
-            json::Member("hash", &QueuedCommand::hash),
-            json::Member("ClientProfile", &QueuedCommand::ClientProfile),
-            json::Member("evnt", &QueuedCommand::evnt),
-            json::Member("ts", &QueuedCommand::ts),
-            json::Member("endPoint", &QueuedCommand::endPoint),
-        };
-    }
-};
+using data::QueuedCommand;
 
 // POST "/enqueued-command": the backend's end of the client's command queue.
 //

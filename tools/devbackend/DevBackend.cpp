@@ -128,13 +128,14 @@ std::optional<std::string> DevBackend::UserOfToken(const std::string& token) con
 }
 
 std::shared_ptr<const data::GameTables> DevBackend::RuleTables() const {
-    data::PropsData& props = data::PropsData::Instance();
-    if (!props.propsInitialized()) {
+    if (!m_tables.propsInitialized()) {
         if (std::optional<std::string> tables = ReadFixture(TablesFolder() / k_tablesFile)) {
-            (void)props.LoadProps(*tables);
+            if (const json::Result loaded = m_tables.LoadProps(*tables); !loaded) {
+                logging::Logger::Instance().Warning("devbackend: " + loaded.Message());
+            }
         }
     }
-    return props.Tables();
+    return m_tables.Tables();
 }
 
 void DevBackend::SetPropsVersion(std::optional<std::string> version) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/PropsData.h"
 #include "devbackend/AccountStore.h"
 #include "devbackend/CommandEndpoint.h"
 #include "devbackend/HttpServer.h"
@@ -111,7 +112,8 @@ private:
     std::optional<ServerResponse> Upgrade(ServerRequest& request, WebSocketUpgrade& upgrade);
     void Log(const ServerRequest& request);
     std::optional<std::string> UserOfToken(const std::string& token) const;
-    // The tables the shared rules read: the process's, loaded from the fixtures when nothing loaded any.
+    // The tables the shared rules read: the backend's own, loaded from the fixtures on
+    // first use, never the client's (a developer `karvo` runs the backend in its process).
     std::shared_ptr<const data::GameTables> RuleTables() const;
     std::filesystem::path TablesFolder() const { return m_options.fixturesFolder / "tables"; }
 
@@ -130,6 +132,7 @@ private:
                                      [this](const std::string& token) { return UserOfToken(token); }};
     ProfileHandlers m_profileHandlers;
     PaymentHandler m_payments;
+    mutable data::PropsData m_tables;
     mutable std::mutex m_propsVersionMutex;
     std::optional<std::string> m_propsVersion;
     // None without a state file; loaded once, by the first Start().

@@ -1,8 +1,6 @@
 #include "devbackend/StateFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include <cerrno>
 #include <cstring>
@@ -14,14 +12,12 @@
 #include "data/ProfileData.h"
 #include "devbackend/AccountStore.h"
 #include "devbackend/ProfileStore.h"
+#include "files/AtomicFile.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
 namespace devbackend {
 namespace {
-
-constexpr mode_t k_fileMode = 0600;
-constexpr mode_t k_folderMode = 0700;
 
 // The file's form; the records' own declarations give the members inside.
 struct StoredState {
@@ -38,129 +34,8 @@ struct StoredState {
     }
 };
 
-// Closes on every road out of the functions below.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-    // The close's own result: a failed close can mean lost data.
-    bool Close() {
-        const int fd = std::exchange(m_fd, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 std::string Reason(std::string_view what, const std::filesystem::path& path, int error) {
     return std::string(what) + " " + path.string() + ": " + std::strerror(error);
-}
-
-// The whole file, or an error text; `missing` tells a file that is not there.
-std::string ReadWhole(const std::filesystem::path& path, std::string& bytes, bool& missing) {
-    missing = false;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        missing = errno == ENOENT;
-        return Reason("cannot open", path, errno);
-    }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        return Reason("cannot inspect", path, errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return path.string() + " is not a regular file";
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > StateFile::k_maxBytes) {
-        return path.string() + " is larger than " + std::to_string(StateFile::k_maxBytes) + " bytes";
-    }
-    char buffer[1 << 16];
-    bytes.clear();
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return Reason("cannot read", path, errno);
-        }
-        if (got == 0) {
-            return {};
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > StateFile::k_maxBytes) {
-            return path.string() + " grew past " + std::to_string(StateFile::k_maxBytes) + " bytes";
-        }
-    }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Readers see the old bytes or the new ones, never a part: a synced temporary
-// file renamed over the old one, then the folder synced so the rename lasts.
-std::string WriteAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::filesystem::path partial;
-    for (const std::filesystem::path& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), k_folderMode) != 0 && errno != EEXIST) {
-            return Reason("cannot create", partial, errno);
-        }
-    }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    // A temporary file left by a crash is stale; O_EXCL then makes sure the
-    // secrets never go through a link someone put in its place.
-    ::unlink(temporary.c_str());
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_fileMode));
-    if (!fd.Valid()) {
-        return Reason("cannot create", temporary, errno);
-    }
-    // The umask may have taken bits away, never added any; make sure of exactly 0600.
-    if (::fchmod(fd.Get(), k_fileMode) != 0 || !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) {
-        const int error = errno;
-        fd.Close();
-        ::unlink(temporary.c_str());
-        return Reason("cannot write", temporary, error);
-    }
-    if (!fd.Close()) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Reason("cannot close", temporary, error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Reason("cannot replace", path, error);
-    }
-    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.Valid()) {
-        // The file is in place already; a failed folder sync only weakens durability.
-        ::fsync(folderFd.Get());
-    }
-    return {};
 }
 
 // Empty when the state can be restored as it stands.
@@ -191,18 +66,17 @@ StateFile::StateFile(std::filesystem::path path, AccountStore& accounts, Profile
     : m_path(std::move(path)), m_accounts(accounts), m_profiles(profiles) {}
 
 void StateFile::Load() {
-    std::string text;
-    bool missing = false;
-    if (const std::string error = ReadWhole(m_path, text, missing); !error.empty()) {
-        if (missing) {
+    const files::FileReadResult file = files::AtomicFile::Read(m_path, k_maxBytes);
+    if (!file.Ok()) {
+        if (file.error == files::FileError::NotFound) {
             logging::Logger::Instance().Info("devbackend: no state at " + m_path.string() + ", starting fresh");
         } else {
-            SetAside(error);
+            SetAside(file.message);
         }
         return;
     }
     StoredState state;
-    if (const json::Result read = json::Read(text, state); !read) {
+    if (const json::Result read = json::Read(file.bytes, state); !read) {
         SetAside(m_path.string() + " is not a state file: " + read.Message());
         return;
     }
@@ -228,7 +102,7 @@ std::string StateFile::Save() {
     for (auto& [userId, profile] : m_profiles.All()) {
         state.profiles.insert_or_assign(userId, std::move(profile));
     }
-    std::string error = WriteAtomically(m_path, json::Write(state));
+    std::string error = files::AtomicFile::Write(m_path, json::Write(state)).message;
     if (!error.empty()) {
         logging::Logger::Instance().Warning("devbackend: the state was not saved: " + error);
     }

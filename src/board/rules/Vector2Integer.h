@@ -1,8 +1,14 @@
 #pragma once
 
+#include "json/OrderedMap.h"
+#include "json/Record.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <tuple>
 
 namespace board {
 
@@ -68,3 +74,30 @@ struct Vector2IntegerHash {
 };
 
 } // namespace board
+
+// The JSON form of a cell, here so that every user of a cell sees the same one.
+namespace json {
+
+// "x" and "y", and the derived "sqrMagnitude" after them, which is never read.
+template <>
+struct RecordTraits<board::Vector2Integer> {
+    static constexpr auto Members() {
+        return std::tuple{Member("x", &board::Vector2Integer::x), Member("y", &board::Vector2Integer::y),
+                          Derived("sqrMagnitude", &board::Vector2Integer::sqrMagnitude)};
+    }
+};
+
+template <>
+struct OrderedMapHash<board::Vector2Integer> : board::Vector2IntegerHash {};
+
+// A map keyed by cells writes every key as the type's name, as the server does, so such a
+// map cannot be read back.
+template <>
+struct KeyConverter<board::Vector2Integer> {
+    static std::string Write(const board::Vector2Integer&) { return "Vector2Integer"; }
+    static Result Read(std::string_view, board::Vector2Integer&) {
+        return Result::Error("a map keyed by cells cannot be read (its keys are all \"Vector2Integer\")");
+    }
+};
+
+}  // namespace json

@@ -5,9 +5,9 @@
 namespace platform {
 
 void FakeAdvertSdk::Later(std::function<void()> work) {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     m_engine.Post([alive, work = std::move(work)] {
-        if (alive.lock()) work();
+        if (alive.Alive()) work();
     });
 }
 

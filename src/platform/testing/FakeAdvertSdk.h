@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/LifetimeToken.h"
 #include "platform/AdvertSdk.h"
 
 namespace engine {
@@ -42,7 +43,7 @@ private:
     void Later(std::function<void()> work);
 
     engine::Engine& m_engine;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    engine::LifetimeToken m_lifetime;
     std::string m_sdkKey;
     int m_initializeCalls = 0;
     bool m_ready = false;

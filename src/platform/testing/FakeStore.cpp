@@ -17,9 +17,9 @@ std::string FakeStore::ReceiptFor(const std::string& transactionId) {
 }
 
 void FakeStore::Later(std::function<void()> work) {
-    std::weak_ptr<int> alive = m_alive;
+    engine::LifetimeWatch alive = m_lifetime.Watch();
     m_engine.Post([alive, work = std::move(work)] {
-        if (alive.lock()) {
+        if (alive.Alive()) {
             work();
         }
     });

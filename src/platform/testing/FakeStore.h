@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/LifetimeToken.h"
 #include "platform/Store.h"
 
 namespace engine {
@@ -71,7 +72,7 @@ private:
 
     engine::Engine& m_engine;
     std::shared_ptr<Ledger> m_ledger;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    engine::LifetimeToken m_lifetime;
     StoreListener* m_listener = nullptr;
     bool m_initialized = false;
     std::optional<InitializationFailureReason> m_initFailure;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace files {
 
 enum class FileError {
     None,
@@ -70,4 +70,4 @@ public:
     static SetAsideResult SetAside(const std::filesystem::path& path, std::string_view tag);
 };
 
-}  // namespace platform
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 
 #include "platform/ScopedTempFolder.h"
 
-namespace platform {
+namespace files {
 namespace {
+
+using platform::PermissionsOf;
+using platform::ScopedTempFolder;
 
 TEST(AtomicFile, WritesOwnerOnlyFilesAndCreatesTheirFolder) {
     ScopedTempFolder folder;
@@ -86,4 +89,4 @@ TEST(AtomicFile, SetsAsideWithoutOverwritingAnEarlierOne) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace platform {
+namespace files {
 namespace {
 
 constexpr mode_t k_fileMode = 0600;
@@ -195,4 +195,4 @@ FileWriteResult AtomicFile::Write(const std::filesystem::path& path, std::string
     return {};
 }
 
-}  // namespace platform
+}  // namespace files
