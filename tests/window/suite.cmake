@@ -1,0 +1,7 @@
+# The window suite talks to its own X server: Xlib for what xdotool cannot send,
+# and leak reports without the system's X11, xcb, D-Bus and SDL libraries.
+find_package(X11 REQUIRED)
+target_link_libraries(${target} PRIVATE X11::X11)
+set(suite_test_properties PROPERTIES
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/system-leaks.supp"
+    TIMEOUT 120)
