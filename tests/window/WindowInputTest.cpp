@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "devbackend/DevBackend.h"
+#include "engine/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
@@ -23,7 +25,12 @@
 #include "engine/ui/ScrollRect.h"
 #include "platform/sdl/SdlInputPump.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/ScopedTempFolder.h"
+#include "platform/Settings.h"
 #include "shell/BackButtonManager.h"
+#include "shell/ExitGamePopup.h"
+#include "shell/GameApp.h"
+#include "shell/ManageScenes.h"
 #include "shell/widgets/AdaptCanvasScalerMatch.h"
 #include "shell/widgets/ButtonEvents.h"
 #include "ui/UiTestSupport.h"
@@ -355,6 +362,45 @@ TEST_F(WindowInput, TheCloseRequestAsksToQuitOnce) {
     pump->Pump();
     EXPECT_TRUE(pump->CloseRequested());
     EXPECT_EQ(closeCalls, 1);
+}
+
+// The whole game in the window, against the development backend in this
+// process: the window's close request ends the run the way the exit popup's
+// "exit game" does, and everything shuts down cleanly after it.
+TEST_F(WindowInput, TheCloseRequestEndsTheGameRunAsExitGameDoes) {
+    platform::ScopedTempFolder folder;
+    devbackend::DevBackend backend(devbackend::DevBackendOptions{KARVO_FIXTURES_DIR});
+    ASSERT_EQ(backend.Start(), "");
+    platform::Settings settings;
+    settings.gateway = backend.BaseUrl();
+    settings.applicationVersion = "1.0.0";
+    settings.applicationId = "com.karvo.client";
+    settings.dataFolder = folder.Path().string();
+    settings.allowLoopbackHttp = true;
+    shell::GameApp app(Engine(), settings, shell::GamePlatform::Desktop(Engine(), settings));
+    pump->SetCloseHandler([this] {
+        if (const auto& hook = shell::ExitGamePopup::QuitHookOf(Engine()); hook.quit) hook.quit();
+    });
+    app.Start();
+    // Frames as karvo runs them, with real time for the backend to answer.
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+        while (!done() && Clock::now() < end) {
+            pump->Pump();
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([this] {
+        return Engine().Scenes().GetSceneByName("WorldMap") != nullptr && !shell::ManageScenes::IsSwitching();
+    })) << "the game did not reach the world map";
+    ASSERT_FALSE(app.QuitRequested());
+
+    XClient x;
+    ASSERT_TRUE(x.SendCloseRequest(xid));
+    EXPECT_TRUE(runUntil([&] { return app.QuitRequested(); }));
+    EXPECT_TRUE(pump->CloseRequested());
 }
 
 }  // namespace
