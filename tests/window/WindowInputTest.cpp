@@ -334,10 +334,17 @@ TEST_F(WindowInput, FocusTakenAndGivenBackThenUnmapAndMapRaiseFocusAndPause) {
     ASSERT_TRUE(x.Connected());
     Frames();
 
+    // A finger down when the focus goes is lifted without a click, not held for ever.
+    MoveTo(Pixel({0.f, 0.f}));
+    Press();
+    ASSERT_EQ(engine::Input::Of(Engine()).TouchCount(), 1);
     ASSERT_TRUE(x.TakeFocus());
     ASSERT_TRUE(PumpUntil(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
     Frames();
     EXPECT_EQ(log.focus, std::vector<bool>{false});
+    EXPECT_EQ(engine::Input::Of(Engine()).TouchCount(), 0);
+    Release();
+    EXPECT_EQ(engine::Input::Of(Engine()).TouchCount(), 0);
     Xdo({"windowfocus", std::to_string(xid)});
     ASSERT_TRUE(PumpUntil(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)));
     Frames();

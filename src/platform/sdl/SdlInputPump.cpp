@@ -30,9 +30,6 @@ std::optional<engine::KeyCode> KeyOf(SDL_Keycode key) {
     }
 }
 
-constexpr engine::KeyCode k_keys[] = {engine::KeyCode::Escape, engine::KeyCode::Return, engine::KeyCode::Backspace,
-                                      engine::KeyCode::Space, engine::KeyCode::Tab};
-
 }  // namespace
 
 SdlInputPump::SdlInputPump(engine::Engine& engine, SdlWindow& window) : m_engine(engine), m_window(window) {
@@ -78,9 +75,13 @@ void SdlInputPump::Handle(const SDL_Event& event) {
         case SDL_KEYUP:
             // Auto-repeat is not a new press: the engine's keys are down or up.
             if (const auto key = KeyOf(event.key.keysym.sym); key && event.key.repeat == 0) {
-                if (event.type == SDL_KEYDOWN) {
+                const bool down = event.type == SDL_KEYDOWN;
+                if (m_keysDown.contains(*key) == down) break;
+                if (down) {
+                    m_keysDown.insert(*key);
                     input.KeyDown(*key);
                 } else {
+                    m_keysDown.erase(*key);
                     input.KeyUp(*key);
                 }
             }
@@ -152,9 +153,8 @@ void SdlInputPump::LoseFocus() {
         m_buttonDown = false;
         input.TouchCancel(engine::Input::k_mouseFingerId);
     }
-    for (const engine::KeyCode key : k_keys) {
-        if (input.GetKey(key)) input.KeyUp(key);
-    }
+    for (const engine::KeyCode key : m_keysDown) input.KeyUp(key);
+    m_keysDown.clear();
     m_engine.NotifyApplicationFocus(false);
 }
 

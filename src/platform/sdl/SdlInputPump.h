@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "engine/Vector.h"
+#include "engine/input/Input.h"
 
 union SDL_Event;
 
@@ -59,6 +61,8 @@ private:
     std::function<void()> m_onClose;
     std::optional<engine::Vector2> m_pendingMotion;
     bool m_buttonDown = false;
+    // The keys reported down and not yet up.
+    std::set<engine::KeyCode> m_keysDown;
     bool m_focused = true;
     bool m_paused = false;
     bool m_closeRequested = false;
