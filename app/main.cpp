@@ -3,11 +3,14 @@
 //
 //   karvo [--headless] [--frames N | --seconds S] [--screenshot FILE] [--settings FILE] [setting flags]
 //
-// --frames N ticks N frames of a fixed 1/60 s as fast as they go (tests of the
-// loop itself). --seconds S keeps real time at the engine's frame rate for S
-// seconds, so the game's requests have time to be answered; without either
-// the game runs until interrupted or until the player quits. There is no
-// window yet: every run is headless, and --headless only says so.
+// By default the game opens a resizable 540 x 960 window, takes the mouse as
+// the touch and Escape as the back key, and draws every frame; closing the
+// window quits as the exit popup does. --headless runs without a window and
+// needs no display. --frames N ticks N frames of a fixed 1/60 s as fast as
+// they go (tests of the loop itself). --seconds S keeps real time at the
+// engine's frame rate for S seconds, so the game's requests have time to be
+// answered; without either the game runs until interrupted or until the
+// player quits.
 //
 // --screenshot FILE draws the last frame (offscreen, at the window size) into
 // a PNG file; it needs --frames or --seconds. Drawing needs the font file
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,6 +49,9 @@
 #include "platform/Settings.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlInputPump.h"
+#include "platform/sdl/SdlWindow.h"
+#include "shell/ExitGamePopup.h"
 #include "shell/GameApp.h"
 
 #if KARVO_DEVTOOLS
@@ -55,7 +62,9 @@ namespace {
 
 constexpr int k_exitBadArguments = 2;
 constexpr int k_exitNoBackend = 3;
+// Nothing can be shown: no font to draw with, or no display for the window.
 constexpr int k_exitNoDrawing = 4;
+constexpr int k_exitNoWindow = 4;
 constexpr int k_windowWidth = 540;
 constexpr int k_windowHeight = 960;
 constexpr float k_fixedFrameTime = 1.f / 60.f;
@@ -188,22 +197,39 @@ std::string DefaultDataFolder() {
     return "karvo-data";
 }
 
-bool Stopping(const shell::GameApp& app) { return s_interrupted || app.QuitRequested(); }
+// What a window adds to each frame: its input before the tick, its drawing
+// after. Empty for a headless run.
+struct FrameHooks {
+    std::function<void()> beforeTick;
+    std::function<void()> afterTick;
+    std::function<bool()> closed;
+};
 
-void RunFixedFrames(engine::Engine& engine, const shell::GameApp& app, std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames && !Stopping(app); ++i) {
-        engine.Tick(k_fixedFrameTime);
+bool Stopping(const shell::GameApp& app, const FrameHooks& hooks) {
+    return s_interrupted || app.QuitRequested() || (hooks.closed && hooks.closed());
+}
+
+void TickWith(engine::Engine& engine, const FrameHooks& hooks, float deltaSeconds) {
+    if (hooks.beforeTick) hooks.beforeTick();
+    engine.Tick(deltaSeconds);
+    if (hooks.afterTick) hooks.afterTick();
+}
+
+void RunFixedFrames(engine::Engine& engine, const shell::GameApp& app, const FrameHooks& hooks, std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames && !Stopping(app, hooks); ++i) {
+        TickWith(engine, hooks, k_fixedFrameTime);
     }
 }
 
 // The one place besides the engine's default wall clock that reads a real clock.
-void RunRealTime(engine::Engine& engine, const shell::GameApp& app, std::optional<double> seconds) {
+void RunRealTime(engine::Engine& engine, const shell::GameApp& app, const FrameHooks& hooks,
+                 std::optional<double> seconds) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto budget = seconds ? std::optional(std::chrono::duration<double>(*seconds)) : std::nullopt;
     Clock::time_point last = start;
     Clock::time_point next = start;
-    while (!Stopping(app) && (!budget || Clock::now() - start < *budget)) {
+    while (!Stopping(app, hooks) && (!budget || Clock::now() - start < *budget)) {
         const int rate = engine.Clock().TargetFrameRate();
         if (rate > 0) {
             next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
@@ -213,7 +239,7 @@ void RunRealTime(engine::Engine& engine, const shell::GameApp& app, std::optiona
         if (now - next > std::chrono::milliseconds(250)) {
             next = now;  // after a stall, do not race to catch up
         }
-        engine.Tick(std::chrono::duration<float>(now - last).count());
+        TickWith(engine, hooks, std::chrono::duration<float>(now - last).count());
         last = now;
     }
 }
@@ -256,7 +282,7 @@ int main(int argc, char** argv) {
     // Drawing is checked before anything starts, so a missing font is a clear
     // error and not a crash halfway through a run.
     std::unique_ptr<platform::SceneRenderer> renderer;
-    if (options->screenshot) {
+    if (options->screenshot || !options->headless) {
         platform::SceneRendererOptions drawing;
         if (!settings.fontFile.empty()) drawing.fontFile = settings.fontFile;
         std::string error;
@@ -265,6 +291,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "karvo: cannot draw: %s\n", error.c_str());
             return k_exitNoDrawing;
         }
+    }
+
+    // The window next: without a display there is nothing to start the rest for.
+    std::unique_ptr<platform::SdlWindow> window;
+    if (!options->headless) {
+        std::string error;
+        window = platform::SdlWindow::Open(platform::SdlWindowOptions{}, error);
+        if (!window) {
+            std::fprintf(stderr, "karvo: cannot open the game window: %s\n"
+                                 "karvo: set DISPLAY to a running X server, or start with --headless\n",
+                         error.c_str());
+            return k_exitNoWindow;
+        }
+        log.Info("karvo: window open (" + std::to_string(window->Width()) + " x " +
+                 std::to_string(window->Height()) + ", video driver " + platform::SdlWindow::VideoDriver() + ")");
     }
 
     // The folder holds the login record and the credential store: what this
@@ -313,14 +354,30 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         shell::GamePlatform platform = shell::GamePlatform::Desktop(engine, settings);
         shell::GameApp app(engine, settings, std::move(platform));
-        if (options->screenshot) {
+        FrameHooks hooks;
+        std::optional<platform::SdlInputPump> pump;
+        if (window) {
+            pump.emplace(engine, *window);
+            // Closing the window quits as the exit popup's "exit game" does.
+            pump->SetCloseHandler([&engine] {
+                if (const auto& hook = shell::ExitGamePopup::QuitHookOf(engine); hook.quit) hook.quit();
+            });
+            hooks.beforeTick = [&pump] { pump->Pump(); };
+            hooks.afterTick = [&engine, &window, &renderer] {
+                if (SDL_Surface* surface = window->Surface()) {
+                    DrawFrame(engine, *renderer, surface);
+                    window->Present();
+                }
+            };
+            hooks.closed = [&pump] { return pump->CloseRequested(); };
+        } else if (options->screenshot) {
             engine::Screen::Of(engine).SetResolution(k_windowWidth, k_windowHeight);
         }
         app.Start();
         if (options->frames) {
-            RunFixedFrames(engine, app, *options->frames);
+            RunFixedFrames(engine, app, hooks, *options->frames);
         } else {
-            RunRealTime(engine, app, options->seconds);
+            RunRealTime(engine, app, hooks, options->seconds);
         }
         log.Info("karvo: stopped after " + std::to_string(engine.Clock().FrameCount()) +
                  " frames; loaded scenes: " + LoadedScenes(engine));

@@ -77,7 +77,7 @@ TEST(VersionGateway, KoOrUnusableAnswersLoadUpdateAndUsableOnesAreReady) {
             rig.Harness().RunFrames(3);
             EXPECT_EQ(rig.ActiveScene(), "Untitled");
         } else if (expectedScene == "Update") {
-            EXPECT_EQ(Constants::LoginURL().has_value(), row.answer == noPvp) << "only what came before the fault";
+            EXPECT_FALSE(Constants::LoginURL().has_value()) << "a refused answer stores no address";
             engine::GameObject* button = rig.Harness()->Find("RetryButton");
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->GetComponentInChildren<engine::Label>()->Text(), "#generic_update");

@@ -1,0 +1,26 @@
+# `karvo` in window mode (the default) where there is no display: it must say
+# so and exit non-zero, before starting anything else, and never crash.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
+                        ${KARVO} --seconds 1 --data-folder ${WORK}/data
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(status EQUAL 0 OR NOT status MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "expected a non-zero exit status, got '${status}'\n${err}")
+endif()
+if(status GREATER_EQUAL 128 OR err MATCHES "Sanitizer|Segmentation|terminate called")
+  message(FATAL_ERROR "karvo crashed (status ${status}):\n${err}")
+endif()
+string(FIND "${err}" "karvo: cannot open the game window: no display" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "no clear error about the missing display:\n${err}")
+endif()
+string(FIND "${err}" "--headless" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the error does not point to --headless:\n${err}")
+endif()
+string(FIND "${err}" "development backend at" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the backend started although no window could open:\n${err}")
+endif()
+file(REMOVE_RECURSE ${WORK})
