@@ -1,10 +1,15 @@
 # Runs the game as a player would on a fresh machine: `karvo --headless --seconds 5`
 # with an empty data folder and no gateway setting reaches the world map against its
 # own development backend and exits 0; a second start on the same folder does too.
+# Neither asks its text table for a key it lacks: the first start plays in English,
+# the second in Spanish.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+set(first_language en)
+set(second_language es)
 foreach(start first second)
   execute_process(COMMAND ${KARVO} --headless --seconds 5 --data-folder ${WORK}/data
+                          --language ${${start}_language}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${start} start: exit status ${status}\n${err}")
@@ -12,6 +17,16 @@ foreach(start first second)
   string(FIND "${err}" "loaded scenes: WorldMap, SquadScreen, Shop, Battle, HatchScreen" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${start} start did not end on the world map:\n${err}")
+  endif()
+  string(REGEX MATCHALL "The given key '[^']*' was not present in the dictionary" missing "${out}${err}")
+  if(missing)
+    list(REMOVE_DUPLICATES missing)
+    list(JOIN missing "\n" missing)
+    message(FATAL_ERROR "${start} start (${${start}_language}) asked for texts its table lacks:\n${missing}")
+  endif()
+  string(FIND "${err}" "System language: ${${start}_language}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${start} start did not load the ${${start}_language} texts:\n${err}")
   endif()
 endforeach()
 string(FIND "${err}" "Trying to login with username" at)

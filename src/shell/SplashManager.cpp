@@ -89,8 +89,21 @@ engine::Button& AddButton(engine::GameObject& parent, const char* name, engine::
 
 }  // namespace
 
+void SplashManager::AddFallbackTexts() {
+    LocKit& texts = LocKit::Instance();
+    texts.AddKey("connection_error", "Error");
+    texts.AddKey("connection_error_restart", "The game will restart...");
+    texts.AddKey("generic_retry", "Retry");
+    texts.AddKey("generic_login", "Login");
+    texts.AddKey("update_available", "New version available!");
+    texts.AddKey("generic_update", "Update");
+}
+
 void SplashManager::BuildScene(engine::Scene& scene) {
     engine::Engine& engine = scene.GetEngine();
+    // On a first start the splash's own buttons are labelled before any text
+    // table has arrived; a later splash keeps the table it has.
+    if (!LocKit::Instance().Initialized()) AddFallbackTexts();
     if (const Services* services = engine.Services().Find<Services>(); services && services->createPersistentServices) {
         services->createPersistentServices(scene);
     }
@@ -187,11 +200,7 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
     // before the text table arrives.
     Log().Info("Start-up: gateway");
     LocKit& texts = LocKit::Instance();
-    texts.AddKey("connection_error", "Error");
-    texts.AddKey("connection_error_restart", "The game will restart...");
-    texts.AddKey("generic_retry", "Retry");
-    texts.AddKey("update_available", "New version available!");
-    texts.AddKey("generic_update", "Update");
+    AddFallbackTexts();
     flags->propsReady = false;
     flags->lockitReady = false;
     flags->gatewayReady = false;

@@ -88,6 +88,9 @@ public:
     // (once per process: a second load finds them and adds none), the loading
     // bar, the error text, the two buttons and this component.
     static void BuildScene(engine::Scene& scene);
+    // The few texts the splash, error and update scenes show before the text
+    // table arrives.
+    static void AddFallbackTexts();
 
 protected:
     void Start() override;

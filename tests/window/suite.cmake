@@ -7,3 +7,8 @@ target_link_libraries(${target} PRIVATE SDL2::SDL2 X11::X11)
 set(suite_test_properties PROPERTIES
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/system-leaks.supp"
     TIMEOUT 120)
+# The whole game in its window needs the in-process development backend.
+if(KARVO_DEVTOOLS AND TARGET karvo)
+  target_compile_definitions(${target} PRIVATE KARVO_EXECUTABLE="$<TARGET_FILE:karvo>")
+  add_dependencies(${target} karvo)
+endif()
