@@ -50,13 +50,15 @@ std::optional<std::string> FindInvalidBagElement(const std::vector<ElementType>&
 class RepeatWatch {
 public:
     // Answers the earlier pass whose starting state this pass repeats, or nothing.
+    // The bag is read from `head` round to its end and on from its front.
     std::optional<int> Seen(int pass, const BoardGrid<OrbControllerNoView>& board, const std::vector<ElementType>& bag,
-                            const BoardResolver::Match& toCheck) {
-        if (m_savedPass != 0 && m_board == board && m_toCheck == toCheck && m_bag == bag) return m_savedPass;
+                            std::size_t head, const BoardResolver::Match& toCheck) {
+        if (m_savedPass != 0 && m_board == board && m_toCheck == toCheck && SameBag(bag, head)) return m_savedPass;
         if (++m_sinceSaved >= m_distance) {
             m_savedPass = pass;
             m_board = board;
-            m_bag = bag;
+            m_bag.assign(bag.begin() + static_cast<std::ptrdiff_t>(head), bag.end());
+            m_bag.insert(m_bag.end(), bag.begin(), bag.begin() + static_cast<std::ptrdiff_t>(head));
             m_toCheck = toCheck;
             m_distance *= 2;
             m_sinceSaved = 0;
@@ -65,6 +67,14 @@ public:
     }
 
 private:
+    bool SameBag(const std::vector<ElementType>& bag, std::size_t head) const {
+        if (m_bag.size() != bag.size()) return false;
+        for (std::size_t i = 0; i < m_bag.size(); ++i) {
+            if (m_bag[i] != bag[(head + i) % bag.size()]) return false;
+        }
+        return true;
+    }
+
     int m_savedPass = 0;
     int m_distance = 1;
     int m_sinceSaved = 0;
@@ -116,9 +126,12 @@ BoardResult BoardResolver::Init(std::optional<BoardGrid<OrbModel>> board, battle
         }
     }
 
+    m_bagHead = 0;
     m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
-    if (BoardResult generated = GenerateBoard(); !generated.Ok()) return generated;
-    return CheckIfThereAreMatches();
+    BoardResult result = GenerateBoard();
+    if (result.Ok()) result = CheckIfThereAreMatches();
+    SettleBag();
+    return result;
 }
 
 BoardResult BoardResolver::GenerateBoard() {
@@ -136,7 +149,7 @@ BoardResult BoardResolver::GenerateBoard() {
         for (int y = 0; y < k_rows; ++y) {
             std::size_t rejected = 0;
             while (true) {
-                const ElementType element = GenerateElementOrbs(1).front();
+                const ElementType element = DrawElement();
                 if (!WillCreateMatch(element, x, y)) {
                     m_board[x][y].Set(element, OrbType::BoardOrb);
                     break;
@@ -153,15 +166,34 @@ BoardResult BoardResolver::GenerateBoard() {
 }
 
 std::vector<ElementType> BoardResolver::GenerateElementOrbs(int n) {
+    std::vector<ElementType> drawn = DrawElements(n);
+    SettleBag();
+    return drawn;
+}
+
+// Inside a call the bag is read through a ring index; the list itself turns only once,
+// when the call ends (SettleBag), so between calls it reads exactly as if every draw had
+// moved its first item to the back.
+ElementType BoardResolver::DrawElement() {
+    const std::vector<ElementType>& bag = *m_newOrbsBag;
+    const ElementType element = bag[m_bagHead];
+    if (++m_bagHead == bag.size()) m_bagHead = 0;
+    return element;
+}
+
+std::vector<ElementType> BoardResolver::DrawElements(int n) {
     std::vector<ElementType> drawn;
     if (n <= 0) return drawn;
     drawn.reserve(static_cast<std::size_t>(n));
-    std::vector<ElementType>& bag = *m_newOrbsBag;
-    for (int i = 0; i < n; ++i) {
-        drawn.push_back(bag.front());
-        std::rotate(bag.begin(), bag.begin() + 1, bag.end());
-    }
+    for (int i = 0; i < n; ++i) drawn.push_back(DrawElement());
     return drawn;
+}
+
+void BoardResolver::SettleBag() {
+    if (m_bagHead == 0 || !m_newOrbsBag) return;
+    std::rotate(m_newOrbsBag->begin(), m_newOrbsBag->begin() + static_cast<std::ptrdiff_t>(m_bagHead),
+                m_newOrbsBag->end());
+    m_bagHead = 0;
 }
 
 void BoardResolver::EmptyBoard() {
@@ -189,6 +221,7 @@ BoardResult BoardResolver::LoadSnapshot(const BoardSnapshot& snapshot) {
         return Error(BoardStatus::Refused, "snapshot refused: " + *badBag);
     }
     m_newOrbsBag = std::make_shared<std::vector<ElementType>>(snapshot.m_orbsBag);
+    m_bagHead = 0;
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) m_board[x][y].Set(snapshot.board[x][y].ElementType, snapshot.board[x][y].OrbType);
     }
@@ -258,12 +291,16 @@ BoardResolver::MoveStart BoardResolver::StartMove(const OrbesDestroyed* counters
 }
 
 BoardResult BoardResolver::EndMove(BoardResult result, const MoveStart& start, OrbesDestroyed* counters) {
-    if (!result.Failed()) return result;
+    if (!result.Failed()) {
+        SettleBag();
+        return result;
+    }
     // The events of the steps already raised cannot be taken back; whoever listens to
     // them ends the match on OnBoardFailed. Everything the board recorded goes back.
     m_snapshotManager->RollBackTo(start.history);
     m_board = start.board;
     if (m_newOrbsBag) *m_newOrbsBag = start.bag;
+    m_bagHead = 0;
     orbesDestroyed = start.counted;
     if (counters != nullptr && start.given) *counters = *start.given;
     if (tavin != nullptr) tavin->SetCnt(start.tavinCnt);
@@ -513,7 +550,7 @@ void BoardResolver::DeactivateMatchOrbs(Match& cells) {
 
 void BoardResolver::FellOrbs(const Match& removed) {
     const int x = removed.front().x;
-    std::vector<ElementType> drawn = GenerateElementOrbs(static_cast<int>(removed.size()));
+    std::vector<ElementType> drawn = DrawElements(static_cast<int>(removed.size()));
     CellMovements movements = CalculateOrbMovements(x, removed.front().y, removed);
 
     // Each row from the lowest removed one up has exactly one entry, and every source lies
@@ -567,7 +604,7 @@ BoardResult BoardResolver::CheckMatchesAfterMatch(Match removed) {
                          "the cascade did not come to rest within " + std::to_string(k_maxCascadePasses) + " passes");
         }
         Match toCheck = CellsToCheckAfter(removed);
-        if (const std::optional<int> earlier = watch.Seen(pass, m_board, *m_newOrbsBag, toCheck)) {
+        if (const std::optional<int> earlier = watch.Seen(pass, m_board, *m_newOrbsBag, m_bagHead, toCheck)) {
             return Error(BoardStatus::CascadeFailed,
                          "the cascade never comes to rest: cascade pass " + std::to_string(pass) +
                              " starts from the board, bag and cells of pass " + std::to_string(*earlier));
@@ -592,7 +629,11 @@ void BoardResolver::StoreBoard(BoardSnapshot& snapshot) const {
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) snapshot.board[x][y] = BoardInfo(m_board[x][y].OrbType(), m_board[x][y].ElementType());
     }
-    snapshot.m_orbsBag = *m_newOrbsBag;
+    const std::vector<ElementType>& bag = *m_newOrbsBag;
+    const auto head = bag.begin() + static_cast<std::ptrdiff_t>(m_bagHead);
+    snapshot.m_orbsBag.reserve(bag.size());
+    snapshot.m_orbsBag.assign(head, bag.end());
+    snapshot.m_orbsBag.insert(snapshot.m_orbsBag.end(), bag.begin(), head);
 }
 
 // ---- Hints and reshuffles ------------------------------------------------------------------

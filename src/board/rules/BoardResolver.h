@@ -153,6 +153,11 @@ private:
     // A move's result; a failed move is rolled back to its start and reported.
     BoardResult EndMove(BoardResult result, const MoveStart& start, OrbesDestroyed* counters);
 
+    ElementType DrawElement();
+    std::vector<ElementType> DrawElements(int n);
+    // Turns the list so that it starts at the ring index again; every public call ends so.
+    void SettleBag();
+
     int CrossReach() const;
     BoardSnapshot& CurrentStep() { return m_snapshotManager->GetLastBoardSnapshot(); }
     void StoreBoard(BoardSnapshot& snapshot) const;
@@ -170,6 +175,8 @@ private:
     CellMovements m_reshuffleMovements;
     std::vector<ElementType> orbElements;
     CrossReachProvider m_crossBombCellsExplosion;
+    // Where the next draw is read in m_newOrbsBag during a call; 0 between calls.
+    std::size_t m_bagHead = 0;
 };
 
 } // namespace board
