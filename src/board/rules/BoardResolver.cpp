@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cassert>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,23 @@ constexpr int k_generatedBagSize = 100;
 bool Contains(const BoardResolver::Match& cells, Vector2Integer cell) {
     return std::find(cells.begin(), cells.end(), cell) != cells.end();
 }
+
+// Membership of board cells in one bit each, instead of scanning a list of cells.
+class CellMask {
+public:
+    bool Has(Vector2Integer cell) const { return m_bits.test(Index(cell)); }
+    // Answers whether the cell was new.
+    bool Add(Vector2Integer cell) {
+        const std::size_t index = Index(cell);
+        if (m_bits.test(index)) return false;
+        m_bits.set(index);
+        return true;
+    }
+
+private:
+    static std::size_t Index(Vector2Integer cell) { return static_cast<std::size_t>(cell.x * k_rows + cell.y); }
+    std::bitset<static_cast<std::size_t>(k_columns * k_rows)> m_bits;
+};
 
 std::string CellText(Vector2Integer cell) {
     return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
@@ -369,8 +387,6 @@ BoardResolver::Match BoardResolver::GetBestMatch(const Match& match) const {
     return best;
 }
 
-bool BoardResolver::IsCovered(const Match& covered, Vector2Integer cell) const { return Contains(covered, cell); }
-
 bool BoardResolver::IsHorizontalMatch(const Match& cells) {
     return !cells.empty() &&
            std::all_of(cells.begin(), cells.end(), [&](Vector2Integer cell) { return cell.y == cells.front().y; });
@@ -385,9 +401,9 @@ BoardResolver::Match BoardResolver::CheckMatches(const Match& positions, bool bF
     m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
 
     std::vector<Match> kept;
-    Match covered;
+    CellMask covered;
     for (const Vector2Integer cell : positions) {
-        if (IsCovered(covered, cell)) continue;
+        if (covered.Has(cell)) continue;
         Match match = CheckMatch(cell.x, cell.y);
         if (match.empty()) continue;
         Match best = GetBestMatch(match);
@@ -411,15 +427,14 @@ BoardResolver::Match BoardResolver::CheckMatches(const Match& positions, bool bF
                 kept.pop_back();
             }
         }
-        for (const Vector2Integer c : best) {
-            if (!IsCovered(covered, c)) covered.push_back(c);
-        }
+        for (const Vector2Integer c : best) covered.Add(c);
     }
 
     Match startingCells;
+    CellMask starting;
     for (const Match& match : kept) {
         for (const Vector2Integer c : match) {
-            if (!Contains(startingCells, c)) startingCells.push_back(c);
+            if (starting.Add(c)) startingCells.push_back(c);
         }
     }
     std::vector<Match> waves = ManageSpecialIterations(startingCells);
@@ -464,14 +479,13 @@ void BoardResolver::SetSpecial(Vector2Integer cell, ElementType element, OrbType
 
 std::vector<BoardResolver::Match> BoardResolver::ManageSpecialIterations(const Match& startingCells) {
     std::vector<Match> waves{startingCells};
+    CellMask seen; // every cell of every wave so far, and of the wave being built
+    for (const Vector2Integer c : startingCells) seen.Add(c);
     while (true) {
         const Match hit = CheckSpecialOrbs(waves.back());
         Match next;
         for (const Vector2Integer c : hit) {
-            const bool seen = Contains(next, c) || std::any_of(waves.begin(), waves.end(), [&](const Match& wave) {
-                                  return Contains(wave, c);
-                              });
-            if (!seen) next.push_back(c);
+            if (seen.Add(c)) next.push_back(c);
         }
         if (next.empty()) break;
         waves.push_back(std::move(next));
@@ -517,9 +531,10 @@ void BoardResolver::SortByColumn(Match& cells) {
 
 BoardResolver::Match BoardResolver::CellsToCheckAfter(const Match& removed) {
     Match toCheck;
+    CellMask listed;
     for (const Vector2Integer cell : removed) {
         for (int y = cell.y; y < k_rows; ++y) {
-            if (!Contains(toCheck, {cell.x, y})) toCheck.emplace_back(cell.x, y);
+            if (listed.Add({cell.x, y})) toCheck.emplace_back(cell.x, y);
         }
     }
     return toCheck;

@@ -117,7 +117,6 @@ public:
 private:
     void CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, Match& run, ElementType element) const;
     int RunLength(Vector2Integer cell, Vector2Integer direction, ElementType element) const;
-    bool IsCovered(const Match& covered, Vector2Integer cell) const;
 
     BoardResult GenerateBoard();
     BoardResult CheckIfThereAreMatches();
