@@ -326,6 +326,53 @@ TEST_F(GameResolverTest, EveryBoardFailureAbortsTheMatch) {
     }
 }
 
+// Once a board failure has aborted the match, whatever the caller still sends is refused
+// with a log line and the match stays exactly where the abort left it.
+TEST_F(GameResolverTest, AnAbortedMatchRefusesEveryFurtherOperation) {
+    struct Operation {
+        const char* name;
+        std::function<void(GameResolver&)> run;
+    };
+    const Operation operations[] = {
+        {"swap", [](GameResolver& r) { r.GetBoardResolver().SwapOrbs({1, 0}, {1, 1}, -1); }},
+        {"double tap", [](GameResolver& r) { r.GetBoardResolver().CheckSpecialDoubleClick({0, 0}, -1); }},
+        {"ultimate", [](GameResolver& r) { r.GetCombatResolver().MakeUltimateAttack(GroupType::Ally, 0, -1); }},
+        {"time-out", [](GameResolver& r) { r.TimeOut(); }},
+        {"continue", [](GameResolver& r) { r.ContinueGame(); }},
+    };
+    for (const Operation& operation : operations) {
+        PVPMatchData endless = GoldenMatch();
+        endless.boardToLoad.reset();
+        endless.ColorBagData = Bag("FWWWPPP");
+        endless.Seed = 1;
+        TablesBuilder tables = GoldenTables();
+        tables.Gameplay("k_CrossBombCellsExplosion", 2.0f);
+        GameResolver resolver(tables.Build());
+        ASSERT_TRUE(resolver.Init(endless));
+        logging::ScopedLogCapture log;
+        ASSERT_EQ(resolver.GetBoardResolver().SwapOrbs({1, 0}, {1, 1}, -1).status, board::BoardStatus::CascadeFailed);
+        ASSERT_TRUE(resolver.Aborted());
+        std::string before;
+        for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) before += json::Write(*step);
+        const auto boardBefore = resolver.GetBoardResolver().Board();
+        const TurnSnapshot turnBefore = resolver.GetTurnResolver().TurnSnapshot();
+
+        operation.run(resolver);
+
+        std::string after;
+        for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) after += json::Write(*step);
+        EXPECT_EQ(after, before) << operation.name;
+        EXPECT_EQ(resolver.GetBoardResolver().Board(), boardBefore) << operation.name;
+        EXPECT_EQ(resolver.GetTurnResolver().TurnSnapshot(), turnBefore) << operation.name;
+        const auto entries = log.Entries();
+        const std::string refused = std::string(operation.name) + " refused, the match is aborted";
+        const bool logged = std::any_of(entries.begin(), entries.end(), [&](const logging::LogEntry& entry) {
+            return entry.text.find(refused) != std::string::npos;
+        });
+        EXPECT_TRUE(logged) << operation.name;
+    }
+}
+
 // The tables' cross reach reaches the board: two cells each way instead of one.
 TEST_F(GameResolverTest, TheCrossReachComesFromTheTables) {
     for (const auto& [reach, cells] : {std::pair{1.0f, 4u}, std::pair{2.0f, 8u}}) {

@@ -260,8 +260,15 @@ bool BoardResolver::RefuseOffBoard(const char* operation, Vector2Integer cell) c
     return true;
 }
 
+bool BoardResolver::RefuseHalted(const char* operation) const {
+    if (!m_halted) return false;
+    logging::Logger::Instance().Warning(std::string("BoardResolver: ") + operation + " refused, the match is aborted");
+    return true;
+}
+
 BoardResult BoardResolver::SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, int focusedEnemyPosition,
                                     OrbesDestroyed* counters) {
+    if (RefuseHalted("swap")) return {BoardStatus::Refused, "the match is aborted"};
     if (RefuseOffBoard("swap", orb1) || RefuseOffBoard("swap", orb2)) {
         return {BoardStatus::Refused, "swap cell off the board"};
     }
@@ -281,6 +288,7 @@ BoardResult BoardResolver::SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, in
 }
 
 BoardResult BoardResolver::CheckSpecialDoubleClick(Vector2Integer cell, int focusedEnemyPosition) {
+    if (RefuseHalted("double tap")) return {BoardStatus::Refused, "the match is aborted"};
     if (RefuseOffBoard("double tap", cell)) return {BoardStatus::Refused, "double tap cell off the board"};
     m_focusedEnemyAlienPosition = focusedEnemyPosition;
     if (!m_board[cell.x][cell.y].HasSpecial()) return {BoardStatus::NoSpecial, {}};

@@ -64,6 +64,10 @@ public:
                          OrbesDestroyed* counters = nullptr);
     // Fires the unfired special at the cell (Ok), or answers NoSpecial / Refused.
     BoardResult CheckSpecialDoubleClick(Vector2Integer cell, int focusedEnemyPosition);
+    // After a failure that ended the match: every later swap and double tap is refused
+    // (Refused, logged) and changes nothing.
+    void Halt() { m_halted = true; }
+    bool Halted() const { return m_halted; }
     // PvP resynchronisation: board and bag from a snapshot, specials unfired again.
     BoardResult LoadSnapshot(const BoardSnapshot& snapshot);
 
@@ -161,6 +165,7 @@ private:
     BoardSnapshot& CurrentStep() { return m_snapshotManager->GetLastBoardSnapshot(); }
     void StoreBoard(BoardSnapshot& snapshot) const;
     bool RefuseOffBoard(const char* operation, Vector2Integer cell) const;
+    bool RefuseHalted(const char* operation) const;
 
     battle::SnapshotManager* m_snapshotManager;
     // Removed orbs waiting to come back as new orbs, first in first out; empty between steps.
@@ -176,6 +181,7 @@ private:
     CrossReachProvider m_crossBombCellsExplosion;
     // Where the next draw is read in m_newOrbsBag during a call; 0 between calls.
     std::size_t m_bagHead = 0;
+    bool m_halted = false;
 };
 
 } // namespace board
