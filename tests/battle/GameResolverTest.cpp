@@ -3,10 +3,16 @@
 #include "battle/rules/Bot.h"
 #include "battle/rules/GameResolver.h"
 #include "battle/rules/PVECombatResolver.h"
+#include "board/rules/SubtractiveRandom.h"
+#include "data/PropsData.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string_view>
 
 namespace battle {
 namespace {
@@ -320,6 +326,53 @@ TEST_F(GameResolverTest, EveryBoardFailureAbortsTheMatch) {
     }
 }
 
+// Once a board failure has aborted the match, whatever the caller still sends is refused
+// with a log line and the match stays exactly where the abort left it.
+TEST_F(GameResolverTest, AnAbortedMatchRefusesEveryFurtherOperation) {
+    struct Operation {
+        const char* name;
+        std::function<void(GameResolver&)> run;
+    };
+    const Operation operations[] = {
+        {"swap", [](GameResolver& r) { r.GetBoardResolver().SwapOrbs({1, 0}, {1, 1}, -1); }},
+        {"double tap", [](GameResolver& r) { r.GetBoardResolver().CheckSpecialDoubleClick({0, 0}, -1); }},
+        {"ultimate", [](GameResolver& r) { r.GetCombatResolver().MakeUltimateAttack(GroupType::Ally, 0, -1); }},
+        {"time-out", [](GameResolver& r) { r.TimeOut(); }},
+        {"continue", [](GameResolver& r) { r.ContinueGame(); }},
+    };
+    for (const Operation& operation : operations) {
+        PVPMatchData endless = GoldenMatch();
+        endless.boardToLoad.reset();
+        endless.ColorBagData = Bag("FWWWPPP");
+        endless.Seed = 1;
+        TablesBuilder tables = GoldenTables();
+        tables.Gameplay("k_CrossBombCellsExplosion", 2.0f);
+        GameResolver resolver(tables.Build());
+        ASSERT_TRUE(resolver.Init(endless));
+        logging::ScopedLogCapture log;
+        ASSERT_EQ(resolver.GetBoardResolver().SwapOrbs({1, 0}, {1, 1}, -1).status, board::BoardStatus::CascadeFailed);
+        ASSERT_TRUE(resolver.Aborted());
+        std::string before;
+        for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) before += json::Write(*step);
+        const auto boardBefore = resolver.GetBoardResolver().Board();
+        const TurnSnapshot turnBefore = resolver.GetTurnResolver().TurnSnapshot();
+
+        operation.run(resolver);
+
+        std::string after;
+        for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) after += json::Write(*step);
+        EXPECT_EQ(after, before) << operation.name;
+        EXPECT_EQ(resolver.GetBoardResolver().Board(), boardBefore) << operation.name;
+        EXPECT_EQ(resolver.GetTurnResolver().TurnSnapshot(), turnBefore) << operation.name;
+        const auto entries = log.Entries();
+        const std::string refused = std::string(operation.name) + " refused, the match is aborted";
+        const bool logged = std::any_of(entries.begin(), entries.end(), [&](const logging::LogEntry& entry) {
+            return entry.text.find(refused) != std::string::npos;
+        });
+        EXPECT_TRUE(logged) << operation.name;
+    }
+}
+
 // The tables' cross reach reaches the board: two cells each way instead of one.
 TEST_F(GameResolverTest, TheCrossReachComesFromTheTables) {
     for (const auto& [reach, cells] : {std::pair{1.0f, 4u}, std::pair{2.0f, 8u}}) {
@@ -409,6 +462,91 @@ TEST_F(GameResolverTest, LoadingASnapshotChecksItFirst) {
     EXPECT_EQ(resolver->GetCombatResolver().ActualPlayerGroup(), GroupType::Enemy);
     EXPECT_EQ(resolver->GetBoardResolver().Board()[6][4].OrbType(), board::OrbType::SpecialCross);
     EXPECT_EQ(resolver->GetSnapshotManager().GameSnapshots().back(), server);
+}
+
+namespace seeded {
+
+// A long PvP battle between two bots on the fixture tables, from a seed: the whole
+// history, every board step, bag, hint, creature and sequence position included, written
+// as JSON and hashed. Any drift in the board, combat or turn rules changes the hash.
+std::uint64_t Fnv1a(std::string_view text, std::uint64_t hash = 14695981039346656037ull) {
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::shared_ptr<const data::GameTables> FixtureTables() {
+    std::ifstream in(std::string(KARVO_FIXTURES_DIR) + "/battle/tables.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!data::PropsData::Instance().LoadProps(text.str())) return nullptr;
+    return data::PropsData::Instance().Tables();
+}
+
+PVPMatchData BotMatch(std::int32_t seed) {
+    PVPMatchData match = Pvp({Entry("Cindrel", 3), Entry("Brooklet", 2), Entry("Thornet", 5)},
+                             {Entry("Glimmer", 4), Entry("Umbrix", 3), Entry("Cindrel", 1)}, "A");
+    match.ColorBagData = std::make_shared<std::vector<ElementType>>();
+    board::SubtractiveRandom bag(seed);
+    for (int i = 0; i < 60; ++i) match.ColorBagData->push_back(static_cast<ElementType>(bag.Next(0, 5)));
+    match.Seed = seed;
+    return match;
+}
+
+struct BotBattle {
+    int moves = 0;
+    bool finished = false;
+    std::size_t steps = 0;
+    std::uint64_t hash = 0;
+};
+
+BotBattle PlayBotBattle(std::int32_t seed) {
+    BotBattle played;
+    GameResolver resolver(FixtureTables());
+    const GameResolverResult started = resolver.Init(BotMatch(seed));
+    EXPECT_TRUE(started) << started.message;
+    if (!started) return played;
+    CombatResolver& combat = resolver.GetCombatResolver();
+    Bot ally(resolver.GetBoardResolver(), combat.AllyAliens(), combat.EnemyAliens(), BotBehaviour::Behaviour1);
+    Bot enemy(resolver.GetBoardResolver(), combat.EnemyAliens(), combat.AllyAliens(), BotBehaviour::Behaviour1);
+    ally.Reseed(seed);
+    enemy.Reseed(seed + 1);
+    for (; !resolver.GameFinished() && !resolver.Aborted() && played.moves < 1000; ++played.moves) {
+        const GroupType side = resolver.GetTurnResolver().CurrentGroupType();
+        const auto action = (side == GroupType::Ally ? ally : enemy).getAction();
+        if (!action) break;
+        const auto& cells = action->second;
+        if (action->first == BotAction::UltimateAttack) {
+            combat.MakeUltimateAttack(side, cells[0].x, -1);
+        } else if (action->first == BotAction::SpecialBomb) {
+            resolver.GetBoardResolver().CheckSpecialDoubleClick(cells[0], -1);
+        } else {
+            resolver.GetBoardResolver().SwapOrbs(cells[0], cells[1], -1);
+        }
+    }
+    played.finished = resolver.GameFinished();
+    std::uint64_t hash = Fnv1a({});
+    for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) {
+        hash = Fnv1a(json::Write(*step), hash);
+        played.steps += step->boardSnapshots.size();
+    }
+    played.hash = Fnv1a(json::Write(resolver.GetBoardResolver().orbesDestroyed), hash);
+    return played;
+}
+
+} // namespace seeded
+
+// Pinned from the rules as they stand (seed 2 plays the longest of the first 60 seeds):
+// a change of any result of any step fails here.
+TEST_F(GameResolverTest, ALongSeededBotBattleKeepsItsGoldenHash) {
+    logging::ScopedLogCapture log;
+    const seeded::BotBattle played = seeded::PlayBotBattle(2);
+    EXPECT_TRUE(played.finished);
+    EXPECT_EQ(played.moves, 40);
+    EXPECT_EQ(played.steps, 40u);
+    EXPECT_EQ(played.hash, 3055535735368101300ull);
 }
 
 } // namespace

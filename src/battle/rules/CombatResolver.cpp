@@ -4,6 +4,7 @@
 #include "battle/rules/ElementTypeDamageCalculator.h"
 #include "battle/rules/SnapshotManager.h"
 #include "battle/rules/UltimateBaseResolver.h"
+#include "logging/Logger.h"
 
 #include <algorithm>
 
@@ -197,6 +198,10 @@ void CombatResolver::OpenGameSnapshot() {
 }
 
 void CombatResolver::MakeUltimateAttack(GroupType group, std::int32_t pos, std::int32_t focusedTarget) {
+    if (m_halted) {
+        logging::Logger::Instance().Warning("CombatResolver: ultimate refused, the match is aborted");
+        return;
+    }
     GetRival(group).FocusedAlienPosition = focusedTarget;
     GameAlienResolver* user = GetPlayer(group).FocusedAlien(pos);
     OpenGameSnapshot();

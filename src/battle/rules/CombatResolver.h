@@ -56,6 +56,8 @@ public:
     // Opens a new step and, when the user's side is acting and its ultimate is ready,
     // resolves it. A refused ultimate still leaves its (empty) step.
     void MakeUltimateAttack(GroupType group, std::int32_t pos, std::int32_t focusedTarget);
+    // After a board failure ended the match: ultimates are refused (logged) and change nothing.
+    void Halt() { m_halted = true; }
     // A continue: opens a step and brings the Ally squad back to full life.
     void RefillAllyAliensEnergy();
     // One attack in single precision: per target, ceiling(v x ceiling(m x b / n)).
@@ -110,6 +112,7 @@ protected:
     std::shared_ptr<const BattleTables> m_tables;
     std::int32_t m_turn = 0;
     GroupType m_winner = GroupType::Ally;
+    bool m_halted = false;
 };
 
 } // namespace battle

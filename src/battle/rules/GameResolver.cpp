@@ -135,6 +135,16 @@ void GameResolver::Abort(const std::string& reason) {
     m_aborted = true;
     m_abortReason = reason;
     logging::Logger::Instance().Error("GameResolver: the match is aborted, the board cannot go on: " + reason);
+    // Whoever drives the match calls the board and combat rules directly, so they refuse
+    // on their own from now on.
+    if (m_boardResolver) m_boardResolver->Halt();
+    if (m_combatResolver) m_combatResolver->Halt();
+}
+
+bool GameResolver::RefuseAborted(const char* operation) const {
+    if (!m_aborted) return false;
+    logging::Logger::Instance().Warning(std::string("GameResolver: ") + operation + " refused, the match is aborted");
+    return true;
 }
 
 void GameResolver::OnAddNewGameSnapshot() {
@@ -147,11 +157,15 @@ void GameResolver::OnAddNewGameSnapshot() {
 // ---- Calls of the battle controller -------------------------------------------------------------
 
 void GameResolver::ContinueGame() {
+    if (RefuseAborted("continue")) return;
     m_combatResolver->RefillAllyAliensEnergy();
     m_snapshotManager.GetLastCombatSnapshot().gameFinished = false;
 }
 
-void GameResolver::TimeOut() { m_turnResolver->ChangeTurn(true, false); }
+void GameResolver::TimeOut() {
+    if (RefuseAborted("time-out")) return;
+    m_turnResolver->ChangeTurn(true, false);
+}
 
 bool GameResolver::GameFinished() const {
     return m_initialized && m_snapshotManager.GetLastGameSnapshot().combatSnapshot.gameFinished;

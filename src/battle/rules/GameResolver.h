@@ -79,7 +79,8 @@ public:
     // True once a board failure ended the match undecided: a board the colour bag cannot
     // fill, a reshuffle that finds no layout, a cascade that never comes to rest. A move
     // that failed is undone on the board and in the history, which ends with the last
-    // complete move; nothing more is played in an aborted match.
+    // complete move; nothing more is played in an aborted match: swaps, double taps,
+    // ultimates, time-outs and continues are refused with a log line and change nothing.
     bool Aborted() const { return m_aborted; }
     const std::string& AbortReason() const { return m_abortReason; }
 
@@ -97,6 +98,7 @@ private:
     void TurnChangedSemaforo(GroupType groupTurn, std::int32_t turn, std::int32_t remainingSwaps, bool turnChanged);
     void TurnTimerEnd(const std::string& matchId);
     void Abort(const std::string& reason);
+    bool RefuseAborted(const char* operation) const;
 
     std::shared_ptr<const data::GameTables> m_gameTables;
     std::shared_ptr<const BattleTables> m_tables;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cassert>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,23 @@ constexpr int k_generatedBagSize = 100;
 bool Contains(const BoardResolver::Match& cells, Vector2Integer cell) {
     return std::find(cells.begin(), cells.end(), cell) != cells.end();
 }
+
+// Membership of board cells in one bit each, instead of scanning a list of cells.
+class CellMask {
+public:
+    bool Has(Vector2Integer cell) const { return m_bits.test(Index(cell)); }
+    // Answers whether the cell was new.
+    bool Add(Vector2Integer cell) {
+        const std::size_t index = Index(cell);
+        if (m_bits.test(index)) return false;
+        m_bits.set(index);
+        return true;
+    }
+
+private:
+    static std::size_t Index(Vector2Integer cell) { return static_cast<std::size_t>(cell.x * k_rows + cell.y); }
+    std::bitset<static_cast<std::size_t>(k_columns * k_rows)> m_bits;
+};
 
 std::string CellText(Vector2Integer cell) {
     return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
@@ -50,13 +68,15 @@ std::optional<std::string> FindInvalidBagElement(const std::vector<ElementType>&
 class RepeatWatch {
 public:
     // Answers the earlier pass whose starting state this pass repeats, or nothing.
+    // The bag is read from `head` round to its end and on from its front.
     std::optional<int> Seen(int pass, const BoardGrid<OrbControllerNoView>& board, const std::vector<ElementType>& bag,
-                            const BoardResolver::Match& toCheck) {
-        if (m_savedPass != 0 && m_board == board && m_toCheck == toCheck && m_bag == bag) return m_savedPass;
+                            std::size_t head, const BoardResolver::Match& toCheck) {
+        if (m_savedPass != 0 && m_board == board && m_toCheck == toCheck && SameBag(bag, head)) return m_savedPass;
         if (++m_sinceSaved >= m_distance) {
             m_savedPass = pass;
             m_board = board;
-            m_bag = bag;
+            m_bag.assign(bag.begin() + static_cast<std::ptrdiff_t>(head), bag.end());
+            m_bag.insert(m_bag.end(), bag.begin(), bag.begin() + static_cast<std::ptrdiff_t>(head));
             m_toCheck = toCheck;
             m_distance *= 2;
             m_sinceSaved = 0;
@@ -65,6 +85,14 @@ public:
     }
 
 private:
+    bool SameBag(const std::vector<ElementType>& bag, std::size_t head) const {
+        if (m_bag.size() != bag.size()) return false;
+        for (std::size_t i = 0; i < m_bag.size(); ++i) {
+            if (m_bag[i] != bag[(head + i) % bag.size()]) return false;
+        }
+        return true;
+    }
+
     int m_savedPass = 0;
     int m_distance = 1;
     int m_sinceSaved = 0;
@@ -116,9 +144,12 @@ BoardResult BoardResolver::Init(std::optional<BoardGrid<OrbModel>> board, battle
         }
     }
 
+    m_bagHead = 0;
     m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
-    if (BoardResult generated = GenerateBoard(); !generated.Ok()) return generated;
-    return CheckIfThereAreMatches();
+    BoardResult result = GenerateBoard();
+    if (result.Ok()) result = CheckIfThereAreMatches();
+    SettleBag();
+    return result;
 }
 
 BoardResult BoardResolver::GenerateBoard() {
@@ -136,7 +167,7 @@ BoardResult BoardResolver::GenerateBoard() {
         for (int y = 0; y < k_rows; ++y) {
             std::size_t rejected = 0;
             while (true) {
-                const ElementType element = GenerateElementOrbs(1).front();
+                const ElementType element = DrawElement();
                 if (!WillCreateMatch(element, x, y)) {
                     m_board[x][y].Set(element, OrbType::BoardOrb);
                     break;
@@ -153,15 +184,34 @@ BoardResult BoardResolver::GenerateBoard() {
 }
 
 std::vector<ElementType> BoardResolver::GenerateElementOrbs(int n) {
+    std::vector<ElementType> drawn = DrawElements(n);
+    SettleBag();
+    return drawn;
+}
+
+// Inside a call the bag is read through a ring index; the list itself turns only once,
+// when the call ends (SettleBag), so between calls it reads exactly as if every draw had
+// moved its first item to the back.
+ElementType BoardResolver::DrawElement() {
+    const std::vector<ElementType>& bag = *m_newOrbsBag;
+    const ElementType element = bag[m_bagHead];
+    if (++m_bagHead == bag.size()) m_bagHead = 0;
+    return element;
+}
+
+std::vector<ElementType> BoardResolver::DrawElements(int n) {
     std::vector<ElementType> drawn;
     if (n <= 0) return drawn;
     drawn.reserve(static_cast<std::size_t>(n));
-    std::vector<ElementType>& bag = *m_newOrbsBag;
-    for (int i = 0; i < n; ++i) {
-        drawn.push_back(bag.front());
-        std::rotate(bag.begin(), bag.begin() + 1, bag.end());
-    }
+    for (int i = 0; i < n; ++i) drawn.push_back(DrawElement());
     return drawn;
+}
+
+void BoardResolver::SettleBag() {
+    if (m_bagHead == 0 || !m_newOrbsBag) return;
+    std::rotate(m_newOrbsBag->begin(), m_newOrbsBag->begin() + static_cast<std::ptrdiff_t>(m_bagHead),
+                m_newOrbsBag->end());
+    m_bagHead = 0;
 }
 
 void BoardResolver::EmptyBoard() {
@@ -189,6 +239,7 @@ BoardResult BoardResolver::LoadSnapshot(const BoardSnapshot& snapshot) {
         return Error(BoardStatus::Refused, "snapshot refused: " + *badBag);
     }
     m_newOrbsBag = std::make_shared<std::vector<ElementType>>(snapshot.m_orbsBag);
+    m_bagHead = 0;
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) m_board[x][y].Set(snapshot.board[x][y].ElementType, snapshot.board[x][y].OrbType);
     }
@@ -209,8 +260,15 @@ bool BoardResolver::RefuseOffBoard(const char* operation, Vector2Integer cell) c
     return true;
 }
 
+bool BoardResolver::RefuseHalted(const char* operation) const {
+    if (!m_halted) return false;
+    logging::Logger::Instance().Warning(std::string("BoardResolver: ") + operation + " refused, the match is aborted");
+    return true;
+}
+
 BoardResult BoardResolver::SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, int focusedEnemyPosition,
                                     OrbesDestroyed* counters) {
+    if (RefuseHalted("swap")) return {BoardStatus::Refused, "the match is aborted"};
     if (RefuseOffBoard("swap", orb1) || RefuseOffBoard("swap", orb2)) {
         return {BoardStatus::Refused, "swap cell off the board"};
     }
@@ -230,6 +288,7 @@ BoardResult BoardResolver::SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, in
 }
 
 BoardResult BoardResolver::CheckSpecialDoubleClick(Vector2Integer cell, int focusedEnemyPosition) {
+    if (RefuseHalted("double tap")) return {BoardStatus::Refused, "the match is aborted"};
     if (RefuseOffBoard("double tap", cell)) return {BoardStatus::Refused, "double tap cell off the board"};
     m_focusedEnemyAlienPosition = focusedEnemyPosition;
     if (!m_board[cell.x][cell.y].HasSpecial()) return {BoardStatus::NoSpecial, {}};
@@ -258,12 +317,16 @@ BoardResolver::MoveStart BoardResolver::StartMove(const OrbesDestroyed* counters
 }
 
 BoardResult BoardResolver::EndMove(BoardResult result, const MoveStart& start, OrbesDestroyed* counters) {
-    if (!result.Failed()) return result;
+    if (!result.Failed()) {
+        SettleBag();
+        return result;
+    }
     // The events of the steps already raised cannot be taken back; whoever listens to
     // them ends the match on OnBoardFailed. Everything the board recorded goes back.
     m_snapshotManager->RollBackTo(start.history);
     m_board = start.board;
     if (m_newOrbsBag) *m_newOrbsBag = start.bag;
+    m_bagHead = 0;
     orbesDestroyed = start.counted;
     if (counters != nullptr && start.given) *counters = *start.given;
     if (tavin != nullptr) tavin->SetCnt(start.tavinCnt);
@@ -332,8 +395,6 @@ BoardResolver::Match BoardResolver::GetBestMatch(const Match& match) const {
     return best;
 }
 
-bool BoardResolver::IsCovered(const Match& covered, Vector2Integer cell) const { return Contains(covered, cell); }
-
 bool BoardResolver::IsHorizontalMatch(const Match& cells) {
     return !cells.empty() &&
            std::all_of(cells.begin(), cells.end(), [&](Vector2Integer cell) { return cell.y == cells.front().y; });
@@ -348,9 +409,9 @@ BoardResolver::Match BoardResolver::CheckMatches(const Match& positions, bool bF
     m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
 
     std::vector<Match> kept;
-    Match covered;
+    CellMask covered;
     for (const Vector2Integer cell : positions) {
-        if (IsCovered(covered, cell)) continue;
+        if (covered.Has(cell)) continue;
         Match match = CheckMatch(cell.x, cell.y);
         if (match.empty()) continue;
         Match best = GetBestMatch(match);
@@ -374,15 +435,14 @@ BoardResolver::Match BoardResolver::CheckMatches(const Match& positions, bool bF
                 kept.pop_back();
             }
         }
-        for (const Vector2Integer c : best) {
-            if (!IsCovered(covered, c)) covered.push_back(c);
-        }
+        for (const Vector2Integer c : best) covered.Add(c);
     }
 
     Match startingCells;
+    CellMask starting;
     for (const Match& match : kept) {
         for (const Vector2Integer c : match) {
-            if (!Contains(startingCells, c)) startingCells.push_back(c);
+            if (starting.Add(c)) startingCells.push_back(c);
         }
     }
     std::vector<Match> waves = ManageSpecialIterations(startingCells);
@@ -427,14 +487,13 @@ void BoardResolver::SetSpecial(Vector2Integer cell, ElementType element, OrbType
 
 std::vector<BoardResolver::Match> BoardResolver::ManageSpecialIterations(const Match& startingCells) {
     std::vector<Match> waves{startingCells};
+    CellMask seen; // every cell of every wave so far, and of the wave being built
+    for (const Vector2Integer c : startingCells) seen.Add(c);
     while (true) {
         const Match hit = CheckSpecialOrbs(waves.back());
         Match next;
         for (const Vector2Integer c : hit) {
-            const bool seen = Contains(next, c) || std::any_of(waves.begin(), waves.end(), [&](const Match& wave) {
-                                  return Contains(wave, c);
-                              });
-            if (!seen) next.push_back(c);
+            if (seen.Add(c)) next.push_back(c);
         }
         if (next.empty()) break;
         waves.push_back(std::move(next));
@@ -480,9 +539,10 @@ void BoardResolver::SortByColumn(Match& cells) {
 
 BoardResolver::Match BoardResolver::CellsToCheckAfter(const Match& removed) {
     Match toCheck;
+    CellMask listed;
     for (const Vector2Integer cell : removed) {
         for (int y = cell.y; y < k_rows; ++y) {
-            if (!Contains(toCheck, {cell.x, y})) toCheck.emplace_back(cell.x, y);
+            if (listed.Add({cell.x, y})) toCheck.emplace_back(cell.x, y);
         }
     }
     return toCheck;
@@ -513,7 +573,7 @@ void BoardResolver::DeactivateMatchOrbs(Match& cells) {
 
 void BoardResolver::FellOrbs(const Match& removed) {
     const int x = removed.front().x;
-    std::vector<ElementType> drawn = GenerateElementOrbs(static_cast<int>(removed.size()));
+    std::vector<ElementType> drawn = DrawElements(static_cast<int>(removed.size()));
     CellMovements movements = CalculateOrbMovements(x, removed.front().y, removed);
 
     // Each row from the lowest removed one up has exactly one entry, and every source lies
@@ -567,7 +627,7 @@ BoardResult BoardResolver::CheckMatchesAfterMatch(Match removed) {
                          "the cascade did not come to rest within " + std::to_string(k_maxCascadePasses) + " passes");
         }
         Match toCheck = CellsToCheckAfter(removed);
-        if (const std::optional<int> earlier = watch.Seen(pass, m_board, *m_newOrbsBag, toCheck)) {
+        if (const std::optional<int> earlier = watch.Seen(pass, m_board, *m_newOrbsBag, m_bagHead, toCheck)) {
             return Error(BoardStatus::CascadeFailed,
                          "the cascade never comes to rest: cascade pass " + std::to_string(pass) +
                              " starts from the board, bag and cells of pass " + std::to_string(*earlier));
@@ -592,7 +652,11 @@ void BoardResolver::StoreBoard(BoardSnapshot& snapshot) const {
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) snapshot.board[x][y] = BoardInfo(m_board[x][y].OrbType(), m_board[x][y].ElementType());
     }
-    snapshot.m_orbsBag = *m_newOrbsBag;
+    const std::vector<ElementType>& bag = *m_newOrbsBag;
+    const auto head = bag.begin() + static_cast<std::ptrdiff_t>(m_bagHead);
+    snapshot.m_orbsBag.reserve(bag.size());
+    snapshot.m_orbsBag.assign(head, bag.end());
+    snapshot.m_orbsBag.insert(snapshot.m_orbsBag.end(), bag.begin(), head);
 }
 
 // ---- Hints and reshuffles ------------------------------------------------------------------

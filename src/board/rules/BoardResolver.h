@@ -64,6 +64,10 @@ public:
                          OrbesDestroyed* counters = nullptr);
     // Fires the unfired special at the cell (Ok), or answers NoSpecial / Refused.
     BoardResult CheckSpecialDoubleClick(Vector2Integer cell, int focusedEnemyPosition);
+    // After a failure that ended the match: every later swap and double tap is refused
+    // (Refused, logged) and changes nothing.
+    void Halt() { m_halted = true; }
+    bool Halted() const { return m_halted; }
     // PvP resynchronisation: board and bag from a snapshot, specials unfired again.
     BoardResult LoadSnapshot(const BoardSnapshot& snapshot);
 
@@ -117,7 +121,6 @@ public:
 private:
     void CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, Match& run, ElementType element) const;
     int RunLength(Vector2Integer cell, Vector2Integer direction, ElementType element) const;
-    bool IsCovered(const Match& covered, Vector2Integer cell) const;
 
     BoardResult GenerateBoard();
     BoardResult CheckIfThereAreMatches();
@@ -153,10 +156,16 @@ private:
     // A move's result; a failed move is rolled back to its start and reported.
     BoardResult EndMove(BoardResult result, const MoveStart& start, OrbesDestroyed* counters);
 
+    ElementType DrawElement();
+    std::vector<ElementType> DrawElements(int n);
+    // Turns the list so that it starts at the ring index again; every public call ends so.
+    void SettleBag();
+
     int CrossReach() const;
     BoardSnapshot& CurrentStep() { return m_snapshotManager->GetLastBoardSnapshot(); }
     void StoreBoard(BoardSnapshot& snapshot) const;
     bool RefuseOffBoard(const char* operation, Vector2Integer cell) const;
+    bool RefuseHalted(const char* operation) const;
 
     battle::SnapshotManager* m_snapshotManager;
     // Removed orbs waiting to come back as new orbs, first in first out; empty between steps.
@@ -170,6 +179,9 @@ private:
     CellMovements m_reshuffleMovements;
     std::vector<ElementType> orbElements;
     CrossReachProvider m_crossBombCellsExplosion;
+    // Where the next draw is read in m_newOrbsBag during a call; 0 between calls.
+    std::size_t m_bagHead = 0;
+    bool m_halted = false;
 };
 
 } // namespace board
