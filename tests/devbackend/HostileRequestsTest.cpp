@@ -247,8 +247,11 @@ void PvpMessageHandlerThrows(DevBackend& backend) {
     EXPECT_TRUE(error);
     const WebSocketEndpoint::PeerId id = sockets.Peers().back().id;
     EXPECT_TRUE(WaitFor([&] { return !sockets.FindPeer(id)->open; }));
-    EXPECT_TRUE(
-        log.Contains("devbackend: a connection failed on the I/O thread and was closed: scripted handler failure"));
+    // The session is marked closed while the exception unwinds, before the I/O
+    // thread's catch writes its line.
+    EXPECT_TRUE(WaitFor([&] {
+        return log.Contains("devbackend: a connection failed on the I/O thread and was closed: scripted handler failure");
+    }));
     sockets.SetMessageHandler(nullptr);
 }
 
