@@ -7,7 +7,12 @@ if(KARVO_DEVTOOLS)
   target_compile_definitions(karvo_options INTERFACE KARVO_DEVTOOLS=1)
 endif()
 if(KARVO_SANITIZE)
-  target_compile_options(karvo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Without the vptr check: the development backend is tested with every
+  # descriptor in use, and that check then probes an object's memory through a
+  # pipe it cannot open and reports a sound object as having an invalid vptr.
+  # Beast's operations are instantiated in several libraries, so it is left out
+  # everywhere rather than in one of them.
+  target_compile_options(karvo_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(karvo_options INTERFACE -fsanitize=address,undefined)
 endif()
 # The fuzz targets steer by the coverage of the code they reach, so that code is
