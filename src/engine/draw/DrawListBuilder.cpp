@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/Engine.h"
+#include "engine/FirstEnabled.h"
 #include "engine/GameObject.h"
 #include "engine/draw/PlaceholderArt.h"
 #include "engine/effects/AnimationState.h"
@@ -59,15 +60,6 @@ namespace {
 constexpr std::string_view k_spriteMark = "\xE2\x96\xA0";
 constexpr float k_markerPixels = 12.f;
 
-template <class T>
-T* FirstEnabled(const GameObject& object) {
-    for (T* component : object.GetComponents<T>()) {
-        if (component->Enabled()) {
-            return component;
-        }
-    }
-    return nullptr;
-}
 
 Color Multiply(Color x, Color y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/GraphicRaycaster.h"
 
+#include "engine/FirstEnabled.h"
 #include "engine/GameObject.h"
 #include "engine/input/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -9,16 +10,6 @@
 namespace engine {
 
 namespace {
-
-template <class T>
-T* FirstEnabled(const GameObject& object) {
-    for (T* component : object.GetComponents<T>()) {
-        if (component->Enabled()) {
-            return component;
-        }
-    }
-    return nullptr;
-}
 
 struct Walk {
     const GraphicRaycaster& raycaster;
