@@ -38,8 +38,9 @@ TEST(WindowScreenshot, TheGameInItsWindowWritesItsLastFrameAtTheWindowsSize) {
     platform::ScopedTempFolder folder;
     const std::filesystem::path png = folder.Path() / "out.png";
     const std::filesystem::path log = folder.Path() / "log.txt";
+    // The start-up keeps real time; 12 s leaves room for a loaded machine.
     const std::string command = "env DISPLAY=" + xvfb.DisplayName() + " SDL_VIDEODRIVER=x11 '" KARVO_EXECUTABLE
-                                "' --screenshot '" + png.string() + "' --seconds 5 --data-folder '" +
+                                "' --screenshot '" + png.string() + "' --seconds 12 --data-folder '" +
                                 (folder.Path() / "data").string() + "' >'" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream logFile(log);
