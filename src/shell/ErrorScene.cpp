@@ -12,6 +12,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "shell/Localize.h"
 #include "shell/SceneTable.h"
 
 namespace shell {
@@ -50,6 +51,8 @@ engine::Button& ErrorScene::BuildNotice(engine::Scene& scene, std::string_view t
     engine::GameObject& canvasObject = scene.CreateObject("Canvas");
     SceneTable::AddCanvas(canvasObject);
     canvasObject.AddComponent<engine::GraphicRaycaster>();
+    // The notice's texts are keys, translated when the scene starts.
+    canvasObject.AddComponent<Localize>();
 
     engine::GameObject& background = canvasObject.CreateChild("Background");
     SceneTable::Stretch(background);

@@ -147,10 +147,12 @@ TEST_P(StartUpScenesTest, AFailedStartUpOffersRetryAndLoginThatCanBeSeenAndHit) 
     EXPECT_TRUE(run.pixels.Shows(splash->m_loginButton->GetGameObject()));
 }
 
-// The notices stand alone: they are loaded straight from the scene table.
+// The notices stand alone: they are loaded straight from the scene table, with
+// the texts a start-up always has before anything can fail.
 TEST_P(StartUpScenesTest, ErrorAndUpdateNoticesCanBeSeenAndUsed) {
     for (const char* name : {"Error", "Update"}) {
         engine::TestHarness harness;
+        shell::SplashManager::AddFallbackTexts();
         PixelHarness pixels(harness.GetEngine(), GetParam().width, GetParam().height);
         shell::SceneTable::Register(harness->Scenes());
         harness->Scenes().LoadSceneAsync(name);
