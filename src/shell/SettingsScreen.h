@@ -82,8 +82,6 @@ public:
     // material once `to` has a label with a font material (checked once a frame).
     engine::Routine CopyButtonStyle(engine::Ref<engine::Button> from, engine::Ref<engine::Button> to);
 
-    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SettingsScreen>(*this); }
-
 protected:
     void Start() override;
     void DeclareAssetFields(AssetFields& fields) override;

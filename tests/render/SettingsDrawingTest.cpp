@@ -23,6 +23,7 @@ struct SettingsFrame {
     const char* name;
     std::optional<std::string> role;
     bool selectorOpen;
+    bool switchesOff = false;
 };
 
 void PrintTo(const SettingsFrame& frame, std::ostream* out) { *out << frame.name; }
@@ -37,6 +38,11 @@ TEST_P(SettingsDrawingTest, EveryButtonCanBeSeenAndHit) {
     options.withMenuButton = false;
     SettingsRig rig(harness, options);
     ASSERT_NO_FATAL_FAILURE(rig.Open());
+    if (GetParam().switchesOff) {
+        rig.Screen().OnMusicClicked();
+        rig.Screen().OnSoundFXClicked();
+        harness.RunFrames(2);
+    }
     if (GetParam().selectorOpen) {
         rig.Screen().OnLanguageClicked();
         harness.RunFrames(2);
@@ -53,7 +59,8 @@ TEST_P(SettingsDrawingTest, EveryButtonCanBeSeenAndHit) {
 }
 
 std::vector<SettingsFrame> Frames() {
-    std::vector<SettingsFrame> frames = {{"Panel", std::nullopt, false}, {"LanguageSelector", std::nullopt, true}};
+    std::vector<SettingsFrame> frames = {{"Panel", std::nullopt, false}, {"LanguageSelector", std::nullopt, true},
+                                           {"SwitchesOff", std::nullopt, false, true}};
 #if KARVO_DEVTOOLS
     frames.push_back({"PanelAsAdmin", std::string("admin"), false});
 #endif
