@@ -28,6 +28,7 @@
 #include "shell/SceneTable.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
+#include "shell/UiParts.h"
 
 namespace shell {
 namespace {
@@ -107,31 +108,14 @@ ButtonStyle MakeStyle(const std::string& sprite, engine::Color outline) {
     return style;
 }
 
-engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector2 position,
-                          engine::Vector2 size) {
-    engine::GameObject& child = parent.CreateChild(name);
-    child.UiRect().anchoredPosition = position;
-    child.SetUiRectSize(size);
-    return child;
-}
-
-engine::Label& AddLabel(engine::GameObject& object, std::string text, float fontSize) {
-    engine::Label& label = object.AddComponent<engine::Label>();
-    label.SetText(std::move(text));
-    label.SetFontSize(fontSize);
-    label.SetAlignment(engine::TextAlignment::Center);
-    label.SetRaycastTarget(false);
-    return label;
-}
-
 engine::Label& AddTitle(engine::GameObject& panel, const char* text) {
-    return AddLabel(Child(panel, "Title", {0.f, 540.f}, {600.f, 120.f}), text, 72.f);
+    return UiParts::AddLabel(UiParts::Child(panel, "Title", {0.f, 540.f}, {600.f, 120.f}), text, 72.f);
 }
 
 // A button of `style` with a centred label "Text" that carries the style's font material.
 engine::Button& AddButton(engine::GameObject& parent, const char* name, engine::Vector2 position, engine::Vector2 size,
                           const ButtonStyle& style, const char* text, float fontSize = k_buttonFontSize) {
-    engine::GameObject& object = Child(parent, name, position, size);
+    engine::GameObject& object = UiParts::Child(parent, name, position, size);
     engine::Image& image = object.AddComponent<engine::Image>();
     image.SetSprite(style.sprite);
     engine::Button& button = object.AddComponent<engine::Button>();
@@ -140,7 +124,7 @@ engine::Button& AddButton(engine::GameObject& parent, const char* name, engine::
     button.SetSpriteState(style.states);
     engine::GameObject& labelObject = object.CreateChild("Text");
     SceneTable::Stretch(labelObject);
-    AddLabel(labelObject, text, fontSize).SetFontMaterial(style.font);
+    UiParts::AddLabel(labelObject, text, fontSize).SetFontMaterial(style.font);
     return button;
 }
 
@@ -175,7 +159,7 @@ void SettingsScreen::Build(engine::Scene& scene) {
     };
 
     // The main panel.
-    engine::GameObject& panel = Child(canvasObject, "Panel", {0.f, 0.f}, k_panelSize);
+    engine::GameObject& panel = UiParts::Child(canvasObject, "Panel", {0.f, 0.f}, k_panelSize);
     panel.AddComponent<engine::Image>().SetSprite(SpriteNamed(k_panelSprite, k_panelSize));
     screen.m_parent = &panel;
     AddTitle(panel, "#settings_title");
@@ -186,8 +170,7 @@ void SettingsScreen::Build(engine::Scene& scene) {
     screen.m_musicButton = &music;
     screen.m_musicText = music.GetComponentInChildren<engine::Label>(true);
     wire(music, &SettingsScreen::OnMusicClicked);
-    engine::Button& soundFx =
-        AddButton(panel, "SoundFXButton", {0.f, 150.f}, k_wideButton, blue, "#settings_sound_fx");
+    engine::Button& soundFx = AddButton(panel, "SoundFXButton", {0.f, 150.f}, k_wideButton, blue, "#settings_sound_fx");
     screen.m_soundFXButton = &soundFx;
     screen.m_soundFXText = soundFx.GetComponentInChildren<engine::Label>(true);
     wire(soundFx, &SettingsScreen::OnSoundFXClicked);
@@ -205,14 +188,14 @@ void SettingsScreen::Build(engine::Scene& scene) {
     wire(cheats, &SettingsScreen::OnCheatsClicked);
 
     // The style sources, never shown.
-    engine::GameObject& styles = Child(canvasObject, "ButtonStyles", {0.f, 0.f}, k_wideButton);
+    engine::GameObject& styles = UiParts::Child(canvasObject, "ButtonStyles", {0.f, 0.f}, k_wideButton);
     styles.SetActive(false);
     screen.m_blueButton = &AddButton(styles, "BlueButton", {}, k_wideButton, blue, "");
     screen.m_redButton = &AddButton(styles, "RedButton", {}, k_wideButton, red, "");
     screen.m_greenButton = &AddButton(styles, "GreenButton", {}, k_wideButton, green, "");
 
     // The language selector, in place of the main panel while it shows.
-    engine::GameObject& selector = Child(canvasObject, "LanguageSelector", {0.f, 0.f}, k_panelSize);
+    engine::GameObject& selector = UiParts::Child(canvasObject, "LanguageSelector", {0.f, 0.f}, k_panelSize);
     selector.AddComponent<engine::Image>().SetSprite(SpriteNamed(k_panelSprite, k_panelSize));
     selector.SetActive(false);
     screen.m_languageSelector = &selector;
@@ -220,7 +203,7 @@ void SettingsScreen::Build(engine::Scene& scene) {
     wire(AddButton(selector, "CloseButton", {360.f, 560.f}, {120.f, 120.f}, grey, "X", 64.f),
          &SettingsScreen::OnCloseClicked);
     // Options stack from the top of the list area down.
-    engine::GameObject& content = Child(selector, "Content", {0.f, -60.f}, {k_optionSize.x, 1000.f});
+    engine::GameObject& content = UiParts::Child(selector, "Content", {0.f, -60.f}, {k_optionSize.x, 1000.f});
     engine::VerticalLayoutGroup& column = content.AddComponent<engine::VerticalLayoutGroup>();
     column.SetSpacing(30.f);
     column.SetChildAlignment(engine::TextAlignment::Top);

@@ -59,8 +59,9 @@ TEST_P(SettingsDrawingTest, EveryButtonCanBeSeenAndHit) {
 }
 
 std::vector<SettingsFrame> Frames() {
-    std::vector<SettingsFrame> frames = {{"Panel", std::nullopt, false}, {"LanguageSelector", std::nullopt, true},
-                                           {"SwitchesOff", std::nullopt, false, true}};
+    std::vector<SettingsFrame> frames = {{"Panel", std::nullopt, false},
+                                         {"LanguageSelector", std::nullopt, true},
+                                         {"SwitchesOff", std::nullopt, false, true}};
 #if KARVO_DEVTOOLS
     frames.push_back({"PanelAsAdmin", std::string("admin"), false});
 #endif
@@ -68,7 +69,9 @@ std::vector<SettingsFrame> Frames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, SettingsDrawingTest, testing::ValuesIn(Frames()),
-                         [](const testing::TestParamInfo<SettingsFrame>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SettingsFrame>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace render

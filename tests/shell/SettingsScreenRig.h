@@ -146,8 +146,11 @@ public:
     // Loads the overlay additively and runs until its screen has started.
     void Open() {
         ManageScenes::AddSceneToCurrentScene(SettingsScreen::k_sceneName);
-        ASSERT_TRUE(m_harness.RunUntil([] { return ManageScenes::GetLoadedScenes() == Names{"Menu", "Settings"}; },
-                                       1.0));
+        ASSERT_TRUE(m_harness.RunUntil(
+            [] {
+                return ManageScenes::GetLoadedScenes() == Names{"Menu", "Settings"};
+            },
+            1.0));
         m_harness.RunFrames(2);
         m_screen = m_harness->FindObjectOfType<SettingsScreen>();
         ASSERT_NE(m_screen, nullptr);

@@ -158,18 +158,24 @@ const char* const k_enEs = R"([{"name":"English","locale":"en","id":0},{"name":"
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SettingsGreenOptionTest,
-    ::testing::Values(
-        GreenRow{"SelectedInUse", k_enEs, "es", {k_blue, k_green}, nullptr},
-        GreenRow{"NoneSelectedMeansTheDevicesEnglish", k_enEs, std::nullopt, {k_green, k_blue}, nullptr},
-        GreenRow{"SelectedMissingFromTheListMakesEnglishGreen", k_enEs, "pt", {k_green, k_blue}, nullptr},
-        GreenRow{"NeitherInTheListMakesNoneGreen",
-                 R"([{"name":"Español","locale":"es","id":0},{"name":"Français","locale":"fr","id":1}])", "pt",
-                 {k_blue, k_blue}, nullptr},
-        GreenRow{"AnIdPastTheOptionsMakesNoneGreen",
-                 R"([{"name":"English","locale":"en","id":0},{"name":"Español","locale":"es","id":2}])", "es",
-                 {k_blue, k_blue}, "SettingsScreen: the language es has the id 2, outside the 2 options"},
-        GreenRow{"ANegativeIdMakesNoneGreen", R"([{"name":"English","locale":"en","id":-1}])", "en", {k_blue},
-                 "SettingsScreen: the language en has the id -1, outside the 1 options"}),
+    ::testing::Values(GreenRow{"SelectedInUse", k_enEs, "es", {k_blue, k_green}, nullptr},
+                      GreenRow{"NoneSelectedMeansTheDevicesEnglish", k_enEs, std::nullopt, {k_green, k_blue}, nullptr},
+                      GreenRow{"SelectedMissingFromTheListMakesEnglishGreen", k_enEs, "pt", {k_green, k_blue}, nullptr},
+                      GreenRow{"NeitherInTheListMakesNoneGreen",
+                               R"([{"name":"Español","locale":"es","id":0},{"name":"Français","locale":"fr","id":1}])",
+                               "pt",
+                               {k_blue, k_blue},
+                               nullptr},
+                      GreenRow{"AnIdPastTheOptionsMakesNoneGreen",
+                               R"([{"name":"English","locale":"en","id":0},{"name":"Español","locale":"es","id":2}])",
+                               "es",
+                               {k_blue, k_blue},
+                               "SettingsScreen: the language es has the id 2, outside the 2 options"},
+                      GreenRow{"ANegativeIdMakesNoneGreen",
+                               R"([{"name":"English","locale":"en","id":-1}])",
+                               "en",
+                               {k_blue},
+                               "SettingsScreen: the language en has the id -1, outside the 1 options"}),
     [](const ::testing::TestParamInfo<GreenRow>& info) { return std::string(info.param.name); });
 
 struct CheatRow {
@@ -194,8 +200,7 @@ TEST_P(SettingsCheatButtonTest, ShowsOnlyForAnAdminOfADeveloperBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SettingsCheatButtonTest,
-                         ::testing::Values(CheatRow{"NoRole", std::nullopt, false},
-                                           CheatRow{"Player", "player", false},
+                         ::testing::Values(CheatRow{"NoRole", std::nullopt, false}, CheatRow{"Player", "player", false},
                                            CheatRow{"AdminInCapitals", "ADMIN", false},
                                            CheatRow{"Admin", "admin", k_devtools}),
                          [](const ::testing::TestParamInfo<CheatRow>& info) { return std::string(info.param.name); });
