@@ -81,6 +81,16 @@ protected:
         return run;
     }
 
+    // Another start on the same data folder, with a fresh request log; false when it does
+    // not reach the world map. `paths` is what it asked for.
+    [[nodiscard]] bool StartAgainToWorldMap(std::unique_ptr<GameRun>& run, std::vector<std::string>& paths) {
+        m_backend.ClearRequestLog();
+        run = StartGame();
+        const bool reached = run->RunUntil([&] { return run->ReachedWorldMap(); });
+        paths = StartUpPaths(m_backend.RequestLog());
+        return reached;
+    }
+
     devbackend::TestBackend m_backend;
     platform::ScopedTempFolder m_folder;
 };
@@ -129,10 +139,9 @@ TEST_F(StartUpTest, AFirstStartReachesTheWorldMapAsAGuestAndASecondStartRefreshe
         EXPECT_EQ(run->engagement->users.front(), record.Email.value_or("?"));
     }
 
-    m_backend.ClearRequestLog();
-    auto second = StartGame();
-    ASSERT_TRUE(second->RunUntil([&] { return second->ReachedWorldMap(); }));
-    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    std::unique_ptr<GameRun> second;
+    std::vector<std::string> paths;
+    ASSERT_TRUE(StartAgainToWorldMap(second, paths));
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/login-refresh-token"), paths.end());
     EXPECT_EQ(std::find(paths.begin(), paths.end(), "/guest"), paths.end());
     EXPECT_EQ(second->notifications->CancelAllCalls(), 0);
@@ -313,10 +322,9 @@ TEST_F(StartUpTest, ASelectedLanguageFetchesItsTextTableAtTheNextStart) {
         record.SelectedLanguage = "es";
         ASSERT_TRUE(first->app->LoginStore().Save(record));
     }
-    m_backend.ClearRequestLog();
-    auto second = StartGame();
-    ASSERT_TRUE(second->RunUntil([&] { return second->ReachedWorldMap(); }));
-    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    std::unique_ptr<GameRun> second;
+    std::vector<std::string> paths;
+    ASSERT_TRUE(StartAgainToWorldMap(second, paths));
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/es.json"), paths.end());
     EXPECT_EQ(std::find(paths.begin(), paths.end(), "/en.json"), paths.end());
     EXPECT_EQ(LocKit::Instance().Language(), "es");
@@ -348,10 +356,9 @@ TEST_P(StartUpDamagedRecordTest, TheNextStartLogsInToTheSameAccountAndKeepsTheFi
         std::filesystem::create_directory(file);
     }
 
-    m_backend.ClearRequestLog();
-    auto second = StartGame();
-    ASSERT_TRUE(second->RunUntil([&] { return second->ReachedWorldMap(); }));
-    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    std::unique_ptr<GameRun> second;
+    std::vector<std::string> paths;
+    ASSERT_TRUE(StartAgainToWorldMap(second, paths));
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/login-refresh-token"), paths.end());
     EXPECT_EQ(std::find(paths.begin(), paths.end(), "/guest"), paths.end());
     ASSERT_NE(backend::LoginHandler::LoginData(), nullptr);
