@@ -59,7 +59,8 @@ DevBackend::DevBackend(DevBackendOptions options)
     // version of the file. Without game tables "FillDefaultProfile" refuses (503) and every
     // "notify-payment" is answered KO; nothing is granted.
     m_fixtureTables.SetListener([this](const FixtureTables::Snapshot& snapshot) {
-        for (const std::string& error : {m_profileHandlers.SetTables(*snapshot.tables), m_payments.Load(*snapshot.tables)}) {
+        for (const std::string& error :
+             {m_profileHandlers.SetTables(*snapshot.tables), m_payments.Load(*snapshot.tables)}) {
             if (!error.empty()) logging::Logger::Instance().Warning("devbackend: " + error);
         }
     });

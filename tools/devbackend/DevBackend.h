@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <deque>
-#include <string_view>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
