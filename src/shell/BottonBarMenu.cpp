@@ -42,8 +42,9 @@ constexpr std::string_view k_backgroundTag = "BotombarBg";
 // Above every screen of a menu scene (bars, overlays, popups), below the
 // loading screen that covers a whole switch.
 constexpr int k_reloadPopupSortingOrder = 90;
-// Each tab's background, smaller than its share of the bar so the tabs stand apart.
-constexpr engine::Vector2 k_tabBackgroundSize{172.f, 196.f};
+// Each tab's background: its whole share of the bar's width (180 on the 1080
+// layout), a little lower than the bar so the current tab's taller one stands out.
+constexpr engine::Vector2 k_tabBackgroundSize{180.f, 196.f};
 constexpr engine::Color k_lootColor{1.f, 0.86f, 0.3f, 1.f};
 
 logging::Logger& Log() { return logging::Logger::Instance(); }
@@ -165,6 +166,9 @@ BottonBarTab& BuildTab(engine::GameObject& row, const TabSpec& spec, const std::
 
     engine::GameObject& backgroundObject =
         Child(object, "Background", {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, k_tabBackgroundSize);
+    backgroundObject.UiRect().anchorMin.x = 0.f;
+    backgroundObject.UiRect().anchorMax.x = 1.f;
+    backgroundObject.UiRect().sizeDelta.x = 0.f;
     tab.m_background = AddImage(backgroundObject, background, true);
 
     engine::GameObject& icon = Child(object, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 16.f}, {112.f, 112.f});
@@ -173,7 +177,8 @@ BottonBarTab& BuildTab(engine::GameObject& row, const TabSpec& spec, const std::
     engine::GameObject& name = Child(object, "Name", {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 8.f}, {176.f, 44.f});
     tab.m_tabText = AddLabel(name, spec.textKey, 30.f);
 
-    engine::GameObject& loot = Child(object, "Loot", {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -4.f}, {176.f, 48.f});
+    // Just above the tab, clear of its icon and badge.
+    engine::GameObject& loot = Child(object, "Loot", {0.5f, 1.f}, {0.5f, 0.f}, {0.f, 8.f}, {176.f, 48.f});
     engine::Label& lootLabel = AddLabel(loot, "", 40.f);
     lootLabel.SetColor(k_lootColor);
     tab.m_lootText = lootLabel;
@@ -370,9 +375,14 @@ void BottonBarMenu::SetTab(BottonBarTab& tab, std::int32_t counter) {
     } else {
         tab.SetBackground(counter > 0 ? m_notSelectedWithBadge : m_notSelected);
     }
-    // Sized once the bar has taken its tab size at start.
+    // Sized once the bar has taken its tab size at start. The width follows the
+    // tab's share of the row, which a canvas wider or narrower than the 1080
+    // layout changes: a width fixed at start would overlap or part the tabs.
     if (engine::Image* background = tab.Background(); background && Loaded) {
-        background->GetGameObject().SetUiRectSize({m_tabSize.x, height * m_tabSize.y});
+        engine::RectTransform& rect = background->GetGameObject().UiRect();
+        rect.anchorMin.x = 0.f;
+        rect.anchorMax.x = 1.f;
+        rect.sizeDelta = {0.f, height * m_tabSize.y};
     }
     if (engine::LayoutElement* layout = tab.LayoutElement()) layout->SetFlexibleWidth(width);
 }

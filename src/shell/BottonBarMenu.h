@@ -108,6 +108,8 @@ private:
     bool IsCurrent(const engine::Ref<BottonBarTab>& tab) const;
 
     std::function<void()> m_backToWorldScreenAction;
+    // The world-map tab's background size at start; backgrounds take its height
+    // (times the current tab's factor) and their own tab's width.
     engine::Vector2 m_tabSize;
     engine::AsyncOperation m_settingsLoad;
 };

@@ -1,7 +1,6 @@
 #include "shell/BottonBarTab.h"
 
 #include "engine/CloneMap.h"
-#include "shell/BadgeController.h"
 
 namespace shell {
 

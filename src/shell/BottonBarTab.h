@@ -8,10 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
+#include "shell/BadgeController.h"
 
 namespace shell {
-
-class BadgeController;
 
 // One tab of the bottom bar: its pictures, its labels, its place in the bar's
 // row and its badge. The bar (BottonBarMenu) decides how it looks.

@@ -359,7 +359,7 @@ TEST_F(BottonBarMenuTest, ATabFollowsItsBadgeInTheRefreshOfTheChange) {
     BottonBarMenu& bar = Bar("WorldMap");
     BottonBarTab& shop = *bar.m_shop;
     BottonBarTab& map = *bar.m_sagaMap;
-    const engine::Vector2 tabSize{172.f, 196.f};
+    const engine::Vector2 tabSize{180.f, 196.f};
 
     // At rest: the current tab is taller, named and without its badge.
     EXPECT_EQ(Look(map), bar.m_selected->Name());
