@@ -41,7 +41,7 @@ void BadgeController::UpdateBadge(BadgeType pBadgeType, int pQty) {
     if (pBadgeType != m_badgeType) {
         return;
     }
-    // A change before the first frame finds the view here; Start would too.
+    // Changes arrive from Awake on, possibly before Start has found the view.
     if (!m_view) {
         m_view = GetGameObject().GetComponent<BadgeView>();
     }
