@@ -287,6 +287,8 @@ void TopBarManager::OnDisable() {
     if (m_energyAnimating) {
         m_energyAnimating = false;
         m_updatingEnergy = false;
+        // The label was left mid-count: the next refresh redraws it.
+        m_lastNumOfLives = -1;
         if (engine::Label* timeLeft = m_timeLeft.Get()) timeLeft->GetGameObject().SetActive(true);
     }
 }
