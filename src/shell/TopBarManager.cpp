@@ -37,6 +37,7 @@ namespace {
 constexpr float k_gemsCountTime = 0.5f;
 constexpr float k_coinsCountTime = 1.f;
 constexpr float k_energyCountTime = 1.f;
+constexpr float k_referenceWidth = 1080.f;
 constexpr engine::Color k_barBackground{0.09f, 0.1f, 0.17f, 0.96f};
 constexpr engine::Color k_trackColor{0.2f, 0.2f, 0.28f, 1.f};
 
@@ -129,6 +130,21 @@ engine::Image& AddIcon(engine::GameObject& bar, const char* holderName, const st
     return AddImage(icon, sprite);
 }
 
+// A group of the bar, placed at `left` of the 1080-unit reference width and
+// anchored at the same share of the bar's width, so that a wider screen
+// spreads the groups out instead of packing them to the left.
+engine::GameObject& AddGroup(engine::GameObject& bar, const char* name, float left, float width) {
+    engine::GameObject& group = bar.CreateChild(name);
+    const float share = (left + width * 0.5f) / k_referenceWidth;
+    engine::RectTransform& rect = group.UiRect();
+    rect.anchorMin = {share, 0.5f};
+    rect.anchorMax = {share, 0.5f};
+    rect.pivot = {0.5f, 0.5f};
+    rect.anchoredPosition = {0.f, 0.f};
+    group.SetUiRectSize({width, 160.f});
+    return group;
+}
+
 engine::GameObject& AddParticles(engine::GameObject& holder, const char* name) {
     engine::GameObject& particles = holder.CreateChild(name);
     SceneTable::Stretch(particles);
@@ -156,33 +172,37 @@ TopBarManager& TopBarManager::Build(engine::GameObject& canvas) {
     TopBarManager& manager = bar.AddComponent<TopBarManager>();
 
     // Level and experience.
-    engine::GameObject& badge = Place(bar, "LevelBadge", 16.f, 0.f, 110.f, 110.f);
+    engine::GameObject& level = AddGroup(bar, "LevelGroup", 16.f, 252.f);
+    engine::GameObject& badge = Place(level, "LevelBadge", 0.f, 0.f, 110.f, 110.f);
     AddImage(badge, "IMG_LevelBadge");
     engine::GameObject& levelText = badge.CreateChild("LevelText");
     SceneTable::Stretch(levelText);
     manager.m_levelText = AddLabel(levelText, 56.f, engine::TextAlignment::Center);
-    manager.m_xpSlider = AddBar(Place(bar, "XpBar", 136.f, 26.f, 134.f, 34.f), "IMG_XpBarFill");
-    manager.m_xpText = AddLabel(Place(bar, "XpText", 136.f, -24.f, 134.f, 44.f), 28.f, engine::TextAlignment::Center);
+    manager.m_xpSlider = AddBar(Place(level, "XpBar", 118.f, 26.f, 134.f, 34.f), "IMG_XpBarFill");
+    manager.m_xpText = AddLabel(Place(level, "XpText", 118.f, -24.f, 134.f, 44.f), 28.f, engine::TextAlignment::Center);
 
     // Lives.
-    manager.m_energyImage = AddIcon(bar, "EnergyHolder", "IMG_Energy", 286.f, 72.f);
+    engine::GameObject& lives = AddGroup(bar, "LivesGroup", 280.f, 276.f);
+    manager.m_energyImage = AddIcon(lives, "EnergyHolder", "IMG_Energy", 0.f, 72.f);
     manager.m_energyParticles = AddParticles(*manager.m_energyImage->GetGameObject().Parent(), "EnergyParticles");
-    manager.m_energySlider = AddBar(Place(bar, "EnergyBar", 366.f, 34.f, 142.f, 30.f), "IMG_EnergyBarFill");
-    manager.m_energyText = AddLabel(Place(bar, "EnergyText", 366.f, -8.f, 142.f, 40.f), 30.f, engine::TextAlignment::Center);
-    manager.m_timeLeft = AddLabel(Place(bar, "TimeLeft", 366.f, -50.f, 142.f, 36.f), 26.f, engine::TextAlignment::Center);
-    manager.m_buyEnergyButton = AddPlusButton(bar, "BTN_BuyEnergy", 514.f);
+    manager.m_energySlider = AddBar(Place(lives, "EnergyBar", 80.f, 34.f, 130.f, 30.f), "IMG_EnergyBarFill");
+    manager.m_energyText = AddLabel(Place(lives, "EnergyText", 80.f, -8.f, 130.f, 40.f), 30.f, engine::TextAlignment::Center);
+    manager.m_timeLeft = AddLabel(Place(lives, "TimeLeft", 80.f, -50.f, 130.f, 36.f), 26.f, engine::TextAlignment::Center);
+    manager.m_buyEnergyButton = AddPlusButton(lives, "BTN_BuyEnergy", 216.f);
 
     // Food.
-    manager.m_foodImage = AddIcon(bar, "FoodHolder", "IMG_Food", 590.f, 64.f);
+    engine::GameObject& food = AddGroup(bar, "FoodGroup", 566.f, 254.f);
+    manager.m_foodImage = AddIcon(food, "FoodHolder", "IMG_Food", 0.f, 60.f);
     manager.m_foodParticles = AddParticles(*manager.m_foodImage->GetGameObject().Parent(), "FoodParticles");
-    manager.m_foodText = AddLabel(Place(bar, "FoodText", 660.f, 0.f, 116.f, 56.f), 28.f, engine::TextAlignment::Left);
-    manager.m_buyFoodButton = AddPlusButton(bar, "BTN_BuyFood", 780.f);
+    manager.m_foodText = AddLabel(Place(food, "FoodText", 66.f, 0.f, 124.f, 56.f), 28.f, engine::TextAlignment::Left);
+    manager.m_buyFoodButton = AddPlusButton(food, "BTN_BuyFood", 194.f);
 
     // Gems.
-    manager.m_gemsImage = AddIcon(bar, "GemsHolder", "IMG_Gems", 850.f, 64.f);
+    engine::GameObject& gems = AddGroup(bar, "GemsGroup", 830.f, 246.f);
+    manager.m_gemsImage = AddIcon(gems, "GemsHolder", "IMG_Gems", 0.f, 56.f);
     manager.m_gemsParticles = AddParticles(*manager.m_gemsImage->GetGameObject().Parent(), "GemsParticles");
-    manager.m_gemsText = AddLabel(Place(bar, "GemsText", 918.f, 0.f, 96.f, 56.f), 28.f, engine::TextAlignment::Left);
-    manager.m_buyGemsButton = AddPlusButton(bar, "BTN_BuyGems", 1012.f);
+    manager.m_gemsText = AddLabel(Place(gems, "GemsText", 62.f, 0.f, 120.f, 56.f), 28.f, engine::TextAlignment::Left);
+    manager.m_buyGemsButton = AddPlusButton(gems, "BTN_BuyGems", 186.f);
 
     engine::GameObject& popup = economy::RefillEnergyPopup::Build(bar).GetGameObject();
     popup.SetActive(false);
