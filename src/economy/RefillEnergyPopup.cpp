@@ -18,8 +18,8 @@
 #include "logging/Logger.h"
 #include "shell/AnalyticsHooks.h"
 #include "shell/BackButtonManager.h"
-#include "shell/SceneTable.h"
 #include "shell/ClickSound.h"
+#include "shell/SceneTable.h"
 
 namespace economy {
 namespace {
@@ -28,7 +28,8 @@ constexpr engine::Color k_shade{0.f, 0.f, 0.f, 0.72f};
 constexpr engine::Color k_panelColor{0.15f, 0.17f, 0.27f, 1.f};
 constexpr engine::Color k_closeColor{0.78f, 0.26f, 0.24f, 1.f};
 
-engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector2 position, engine::Vector2 size) {
+engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector2 position,
+                          engine::Vector2 size) {
     engine::GameObject& child = parent.CreateChild(name);
     child.UiRect().anchoredPosition = position;
     child.SetUiRectSize(size);

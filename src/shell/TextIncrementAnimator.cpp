@@ -56,7 +56,8 @@ engine::Routine Count(std::int64_t start, std::int64_t target, float time, bool 
     std::int64_t step = 1;
     if (interval < TextIncrementAnimator::k_minInterval) {
         interval = TextIncrementAnimator::k_minInterval;
-        step = static_cast<std::int64_t>(static_cast<float>(difference) / (time / TextIncrementAnimator::k_minInterval));
+        step =
+            static_cast<std::int64_t>(static_cast<float>(difference) / (time / TextIncrementAnimator::k_minInterval));
     }
     std::int64_t value = start;
     while (value != target) {
@@ -97,9 +98,10 @@ std::string TextIncrementAnimator::ThousandsFormat(std::int32_t value, std::stri
 engine::Routine TextIncrementAnimator::IncrementText(std::int32_t startValue, std::int32_t finalValue,
                                                      engine::Ref<engine::Label> incText, float time,
                                                      std::string stringBeforeValue) {
-    engine::Routine counting = Count(startValue, finalValue, time, false, [incText, stringBeforeValue](std::int64_t value) {
-        SetText(incText, stringBeforeValue + ThousandsFormat(static_cast<std::int32_t>(value)));
-    });
+    engine::Routine counting =
+        Count(startValue, finalValue, time, false, [incText, stringBeforeValue](std::int64_t value) {
+            SetText(incText, stringBeforeValue + ThousandsFormat(static_cast<std::int32_t>(value)));
+        });
     co_await std::move(counting);
 }
 
@@ -149,21 +151,19 @@ engine::Routine TextIncrementAnimator::IncTextWithImageAnim(std::int32_t startVa
 engine::Routine TextIncrementAnimator::IncTextProgressBar(std::int32_t startValue, std::int32_t finalValue,
                                                           std::int32_t maxValue, engine::Ref<engine::Label> incText,
                                                           engine::Ref<engine::Slider> expBar, float time) {
-    engine::Routine counting = Count(startValue, finalValue, time, false, [incText, expBar, maxValue](std::int64_t value) {
-        SetBar(expBar, value, maxValue);
-        SetText(incText, ValueOverMaximum(value, maxValue));
-    });
+    engine::Routine counting =
+        Count(startValue, finalValue, time, false, [incText, expBar, maxValue](std::int64_t value) {
+            SetBar(expBar, value, maxValue);
+            SetText(incText, ValueOverMaximum(value, maxValue));
+        });
     co_await std::move(counting);
 }
 
 engine::Routine TextIncrementAnimator::IncrementEnergy(std::int32_t startValue, std::int32_t finalValue,
                                                        std::int32_t totalValue, engine::Ref<engine::Label> incText,
                                                        engine::Ref<engine::Slider> sld, float time) {
-    engine::Routine counting = Count(startValue, finalValue, time, false, [incText, sld, totalValue](std::int64_t value) {
-        SetBar(sld, value, totalValue);
-        SetText(incText, ValueOverMaximum(value, totalValue));
-    });
-    co_await std::move(counting);
+    // The same count: the bar never shows more than full either way.
+    return IncTextProgressBar(startValue, finalValue, totalValue, std::move(incText), std::move(sld), time);
 }
 
 engine::Routine TextIncrementAnimator::DecrementText(std::int32_t initialValue, engine::Ref<engine::Label> incText,
@@ -207,8 +207,8 @@ std::string TextIncrementAnimator::TimeOfDay(std::int64_t seconds) {
     constexpr std::int64_t k_day = 24 * 60 * 60;
     const std::int64_t inDay = ((seconds % k_day) + k_day) % k_day;
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
-                  static_cast<int>(inDay % 60));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
     return text;
 }
 

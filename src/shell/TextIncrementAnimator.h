@@ -44,8 +44,7 @@ public:
     // Counts up to `finalValue`, each step showing `stringBeforeValue` and the
     // value in the thousands format. A lower target is shown at the first step.
     static engine::Routine IncrementText(std::int32_t startValue, std::int32_t finalValue,
-                                         engine::Ref<engine::Label> incText, float time,
-                                         std::string stringBeforeValue);
+                                         engine::Ref<engine::Label> incText, float time, std::string stringBeforeValue);
     // Like IncrementText in either direction (steps rounded away from zero),
     // punching the icon's scale at most every k_iconInterval.
     static engine::Routine IncTextWithImageAnim(std::int32_t startValue, std::int32_t finalValue,

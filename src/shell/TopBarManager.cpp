@@ -26,9 +26,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "logging/Logger.h"
+#include "shell/ClickSound.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
-#include "shell/ClickSound.h"
 #include "shell/TextIncrementAnimator.h"
 
 namespace shell {
@@ -186,8 +186,10 @@ TopBarManager& TopBarManager::Build(engine::GameObject& canvas) {
     manager.m_energyImage = AddIcon(lives, "EnergyHolder", "IMG_Energy", 0.f, 72.f);
     manager.m_energyParticles = AddParticles(*manager.m_energyImage->GetGameObject().Parent(), "EnergyParticles");
     manager.m_energySlider = AddBar(Place(lives, "EnergyBar", 80.f, 34.f, 130.f, 30.f), "IMG_EnergyBarFill");
-    manager.m_energyText = AddLabel(Place(lives, "EnergyText", 80.f, -8.f, 130.f, 40.f), 30.f, engine::TextAlignment::Center);
-    manager.m_timeLeft = AddLabel(Place(lives, "TimeLeft", 80.f, -50.f, 130.f, 36.f), 26.f, engine::TextAlignment::Center);
+    manager.m_energyText =
+        AddLabel(Place(lives, "EnergyText", 80.f, -8.f, 130.f, 40.f), 30.f, engine::TextAlignment::Center);
+    manager.m_timeLeft =
+        AddLabel(Place(lives, "TimeLeft", 80.f, -50.f, 130.f, 36.f), 26.f, engine::TextAlignment::Center);
     manager.m_buyEnergyButton = AddPlusButton(lives, "BTN_BuyEnergy", 216.f);
 
     // Food.
@@ -277,7 +279,8 @@ void TopBarManager::Awake() {
     if (!profile) return;
     try {
         if (profile->Energy) {
-            m_lastNumOfLives = m_profileResolver->RefreshLives(*profile, m_playerProgress->GetNormalizedTimestamp()).value;
+            m_lastNumOfLives =
+                m_profileResolver->RefreshLives(*profile, m_playerProgress->GetNormalizedTimestamp()).value;
         }
         m_maxNumOfLives = m_profileResolver->MaxLives(*profile);
         RefreshData();
@@ -288,7 +291,12 @@ void TopBarManager::Awake() {
 }
 
 void TopBarManager::OnEnable() {
-    if (m_refreshOnShow && m_playerProgress != nullptr) RefreshData(m_playerProgress->ProfileData());
+    if (!m_refreshOnShow || m_playerProgress == nullptr) return;
+    try {
+        RefreshData(m_playerProgress->ProfileData());
+    } catch (const std::exception& error) {
+        logging::Logger::Instance().Error(std::string("TopBarManager: cannot show the profile: ") + error.what());
+    }
 }
 
 void TopBarManager::OnDisable() {
@@ -322,7 +330,8 @@ void TopBarManager::Update() {
 
 std::shared_ptr<data::ProfileData> TopBarManager::ShownProfile() const {
     if (m_profileData) return m_profileData;
-    return m_playerProgress != nullptr ? m_playerProgress->ProfileData() : data::PlayerProgressController::Instance().ProfileData();
+    return m_playerProgress != nullptr ? m_playerProgress->ProfileData()
+                                       : data::PlayerProgressController::Instance().ProfileData();
 }
 
 void TopBarManager::SetCurrency(const engine::Ref<engine::Label>& label, std::int32_t value, const char* suffix) {
@@ -361,7 +370,8 @@ void TopBarManager::RefreshData(std::shared_ptr<data::ProfileData> profile) {
         SetBar(m_xpSlider, 1.f);
     } else {
         SetText(m_xpText, std::to_string(currentLevelExp) + "/" + std::to_string(nextLevelExp));
-        SetBar(m_xpSlider, nextLevelExp > 0 ? static_cast<float>(currentLevelExp) / static_cast<float>(nextLevelExp) : 1.f);
+        SetBar(m_xpSlider,
+               nextLevelExp > 0 ? static_cast<float>(currentLevelExp) / static_cast<float>(nextLevelExp) : 1.f);
     }
     SetCurrency(m_foodText, shown->Food, "K");
     SetCurrency(m_gemsText, shown->Gems, "K");
@@ -382,7 +392,8 @@ void TopBarManager::RefreshGems() {
 }
 
 void TopBarManager::SetLivesText(std::int64_t currentLives, const data::ProfileData& profileData) {
-    SetText(m_energyText, std::to_string(currentLives) + "/" + std::to_string(m_profileResolver->MaxLives(profileData)));
+    SetText(m_energyText,
+            std::to_string(currentLives) + "/" + std::to_string(m_profileResolver->MaxLives(profileData)));
 }
 
 void TopBarManager::SetTimeToGetALife(std::int64_t currentLives, const data::ProfileData& profileData) {
@@ -409,9 +420,11 @@ void TopBarManager::RefreshLivesNow() {
     const std::shared_ptr<data::ProfileData> profile = ShownProfile();
     if (!profile || !profile->Energy || m_profileResolver == nullptr) return;
     try {
-        const std::int64_t lives = m_profileResolver->RefreshLives(*profile, m_playerProgress->GetNormalizedTimestamp()).value;
+        const std::int64_t lives =
+            m_profileResolver->RefreshLives(*profile, m_playerProgress->GetNormalizedTimestamp()).value;
         const std::int64_t maximum = m_profileResolver->MaxLives(*profile);
-        SetBar(m_energySlider, maximum > 0 ? std::min(1.f, static_cast<float>(lives) / static_cast<float>(maximum)) : 1.f);
+        SetBar(m_energySlider,
+               maximum > 0 ? std::min(1.f, static_cast<float>(lives) / static_cast<float>(maximum)) : 1.f);
         if (lives != m_lastNumOfLives || maximum != m_maxNumOfLives) {
             SetLivesText(lives, *profile);
             m_lastNumOfLives = lives;
@@ -447,14 +460,14 @@ void TopBarManager::SubstractGems(std::int32_t gems) {
 }
 
 engine::Routine TopBarManager::IncrementGems(std::int32_t startValue, std::int32_t finalValue, engine::GameObject*) {
-    engine::Routine counting =
-        TextIncrementAnimator::IncTextWithImageAnim(startValue, finalValue, m_gemsText, m_gemsImage, k_gemsCountTime, "");
+    engine::Routine counting = TextIncrementAnimator::IncTextWithImageAnim(startValue, finalValue, m_gemsText,
+                                                                           m_gemsImage, k_gemsCountTime, "");
     co_await std::move(counting);
 }
 
 engine::Routine TopBarManager::IncrementCoins(std::int32_t startValue, std::int32_t finalValue, engine::GameObject*) {
-    engine::Routine counting =
-        TextIncrementAnimator::IncTextWithImageAnim(startValue, finalValue, m_foodText, m_foodImage, k_coinsCountTime, "");
+    engine::Routine counting = TextIncrementAnimator::IncTextWithImageAnim(startValue, finalValue, m_foodText,
+                                                                           m_foodImage, k_coinsCountTime, "");
     co_await std::move(counting);
 }
 
@@ -478,7 +491,8 @@ engine::Routine TopBarManager::IncrementExp(std::int32_t previousExp, std::int32
     std::int32_t currentLevelExp = 0;
     std::int32_t nextLevelExp = 0;
     CalculateLevelAndExp(currentExp, lvl, currentLevelExp, nextLevelExp);
-    const std::int32_t lastLevel = static_cast<std::int32_t>(data::PropsData::Instance().Tables()->PlayerLevels->size()) - 1;
+    const std::int32_t lastLevel =
+        static_cast<std::int32_t>(data::PropsData::Instance().Tables()->PlayerLevels->size()) - 1;
     // A climb down (a lower current experience) has no segments.
     const float segment = 1.f / static_cast<float>(std::max(1, lvl - startLevel + 1));
     std::int32_t value = startExp;
@@ -490,8 +504,8 @@ engine::Routine TopBarManager::IncrementExp(std::int32_t previousExp, std::int32
             continue;
         }
         if (level == lvl) {
-            engine::Routine counting =
-                TextIncrementAnimator::IncTextProgressBar(value, currentLevelExp, nextLevelExp, xpText, xpSlider, segment);
+            engine::Routine counting = TextIncrementAnimator::IncTextProgressBar(value, currentLevelExp, nextLevelExp,
+                                                                                 xpText, xpSlider, segment);
             co_await std::move(counting);
             co_return;
         }
@@ -499,7 +513,8 @@ engine::Routine TopBarManager::IncrementExp(std::int32_t previousExp, std::int32
         std::int32_t withinLevel = 0;
         std::int32_t span = 0;
         CalculateLevelAndExp(previousExp, passedLevel, withinLevel, span);
-        engine::Routine counting = TextIncrementAnimator::IncTextProgressBar(withinLevel, span, span, xpText, xpSlider, segment);
+        engine::Routine counting =
+            TextIncrementAnimator::IncTextProgressBar(withinLevel, span, span, xpText, xpSlider, segment);
         co_await std::move(counting);
         value = 0;
         // By the span, not to the next level's start: kept as the game has it.
@@ -551,8 +566,9 @@ engine::Routine TopBarManager::AddAnimation(std::string resource, std::int32_t a
                                             float customTime, engine::Ref<engine::GameObject> plusLabel) {
     const bool energy = resource == "Energy";
     const engine::Ref<engine::Label> label = energy ? m_energyText : resource == "Gems" ? m_gemsText : m_foodText;
-    const engine::Ref<engine::GameObject> particles =
-        energy ? m_energyParticles : resource == "Gems" ? m_gemsParticles : m_foodParticles;
+    const engine::Ref<engine::GameObject> particles = energy               ? m_energyParticles
+                                                      : resource == "Gems" ? m_gemsParticles
+                                                                           : m_foodParticles;
     engine::TweenManager& tweens = engine::TweenManager::Of(GetEngine());
 
     co_await engine::WaitForSeconds{0.1f};

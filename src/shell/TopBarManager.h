@@ -138,8 +138,8 @@ private:
     std::shared_ptr<data::ProfileData> ShownProfile() const;
     void RefreshLivesNow();
     void SetCurrency(const engine::Ref<engine::Label>& label, std::int32_t value, const char* suffix);
-    engine::Routine AddAnimation(std::string resource, std::int32_t amount, std::int32_t totalAmount,
-                                 float customTime, engine::Ref<engine::GameObject> plusLabel);
+    engine::Routine AddAnimation(std::string resource, std::int32_t amount, std::int32_t totalAmount, float customTime,
+                                 engine::Ref<engine::GameObject> plusLabel);
     void WireButtons();
 
     data::PlayerProgressController* m_playerProgress = nullptr;

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TopBarDrawingTest,
                                          ScreenSize{"900x1200", 900, 1200}),
                          [](const testing::TestParamInfo<ScreenSize>& info) {
                              const std::string name = info.param.name;
-                             return name == "540x960" ? std::string("Aspect9To16")
+                             return name == "540x960"    ? std::string("Aspect9To16")
                                     : name == "600x1300" ? std::string("Aspect046")
                                                          : std::string("Aspect3To4");
                          });

@@ -139,22 +139,22 @@ TEST_P(CounterEdgeTest, ShowsTheseTexts) {
     for (bool icon : {false, true}) {
         m_label->SetText("before");
         const auto shown =
-            icon ? Run(TextIncrementAnimator::IncTextWithImageAnim(row.start, row.target, m_label, m_icon, row.time, ""))
-                 : Run(TextIncrementAnimator::IncrementText(row.start, row.target, m_label, row.time, ""));
+            icon
+                ? Run(TextIncrementAnimator::IncTextWithImageAnim(row.start, row.target, m_label, m_icon, row.time, ""))
+                : Run(TextIncrementAnimator::IncrementText(row.start, row.target, m_label, row.time, ""));
         EXPECT_EQ(Texts(shown), row.texts) << (icon ? "with icon" : "plain");
         EXPECT_GT(m_duration, 0.0) << "ends in a later frame";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CounterEdgeTest,
-    ::testing::Values(EdgeRow{"PastOneHundredThousand", 100000, 100001, 0.5f, {"100K"}},
-                      EdgeRow{"EqualStartAndTargetKeepTheText", 7, 7, 1.f, {}},
-                      EdgeRow{"ZeroDurationShowsTheTarget", 0, 500, 0.f, {"500"}},
-                      EdgeRow{"NegativeDurationShowsTheTarget", 10, 3, -1.f, {"3"}},
-                      // Steps wider than the whole difference land on the target, not past it.
-                      EdgeRow{"TinyDurationDownward", 200, 150, 0.01f, {"150"}}),
-    [](const ::testing::TestParamInfo<EdgeRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CounterEdgeTest,
+                         ::testing::Values(EdgeRow{"PastOneHundredThousand", 100000, 100001, 0.5f, {"100K"}},
+                                           EdgeRow{"EqualStartAndTargetKeepTheText", 7, 7, 1.f, {}},
+                                           EdgeRow{"ZeroDurationShowsTheTarget", 0, 500, 0.f, {"500"}},
+                                           EdgeRow{"NegativeDurationShowsTheTarget", 10, 3, -1.f, {"3"}},
+                                           // Steps wider than the whole difference land on the target, not past it.
+                                           EdgeRow{"TinyDurationDownward", 200, 150, 0.01f, {"150"}}),
+                         [](const ::testing::TestParamInfo<EdgeRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TextIncrementAnimatorTest, PlainCounterToALowerTargetShowsItAtOnce) {
     const auto shown = Run(TextIncrementAnimator::IncrementText(200, 150, m_label, 0.01f, ""));

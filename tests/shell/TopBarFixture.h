@@ -14,9 +14,9 @@
 #include "engine/testing/TestHarness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
-#include "json/Json.h"
 #include "shell/SceneTable.h"
 #include "shell/TopBarManager.h"
+#include "json/Json.h"
 
 namespace shell::testing {
 

@@ -82,9 +82,10 @@ TEST_P(CurrencyFormatTest, ThousandsTakeUpperCaseKOnlyInRefreshData) {
 INSTANTIATE_TEST_SUITE_P(Rows, CurrencyFormatTest,
                          ::testing::Values(CurrencyRow{"InFull", 100000, "100 000", "100 000"},
                                            CurrencyRow{"InThousands", 100001, "100K", "100k"},
-                                           CurrencyRow{"Small", 85, "85", "85"},
-                                           CurrencyRow{"Zero", 0, "0", "0"}),
-                         [](const ::testing::TestParamInfo<CurrencyRow>& info) { return std::string(info.param.name); });
+                                           CurrencyRow{"Small", 85, "85", "85"}, CurrencyRow{"Zero", 0, "0", "0"}),
+                         [](const ::testing::TestParamInfo<CurrencyRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TopBarManagerTest, RefreshFoodReadsTheCurrentProfileNotTheShownOne) {
     TopBarManager& bar = BuildBar();
@@ -95,6 +96,17 @@ TEST_F(TopBarManagerTest, RefreshFoodReadsTheCurrentProfileNotTheShownOne) {
     EXPECT_EQ(Text(bar.m_foodText), "7");
     bar.RefreshFood();
     EXPECT_EQ(Text(bar.m_foodText), "4 620");
+}
+
+TEST_F(TopBarManagerTest, RedrawsWhenShownOnlyWithTheRefreshOnShowFlag) {
+    TopBarManager& bar = BuildBar();
+    for (const bool flag : {false, true}) {
+        bar.m_refreshOnShow = flag;
+        m_world.profile->Food = flag ? 222 : 111;
+        bar.GetGameObject().SetActive(false);
+        bar.GetGameObject().SetActive(true);
+        EXPECT_EQ(Text(bar.m_foodText), flag ? "222" : "4 620") << "flag " << flag;
+    }
 }
 
 struct LevelRow {
@@ -133,8 +145,8 @@ TEST_F(TopBarManagerTest, FullLivesShowMaxAndAFullBar) {
 
 struct CountdownRow {
     const char* name;
-    double livesEvery;    // minutes a life
-    int minutesAgo;       // since the last change of the lives
+    double livesEvery;  // minutes a life
+    int minutesAgo;     // since the last change of the lives
     const char* shown;
 };
 
@@ -155,12 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CountdownTest,
     ::testing::Values(CountdownRow{"HalfAnHourPeriod", 30, 45, "15:00"},
                       // An hour or more shows the whole minutes, not those within the hour.
-                      CountdownRow{"HourAndAHalfPeriod", 90, 15, "75:00"},
-                      CountdownRow{"JustChanged", 30, 0, "30:00"},
+                      CountdownRow{"HourAndAHalfPeriod", 90, 15, "75:00"}, CountdownRow{"JustChanged", 30, 0, "30:00"},
                       CountdownRow{"SecondsLeft", 20, 19, "01:00"},
                       // Below a whole minute there is no period to count down.
-                      CountdownRow{"PeriodBelowAMinute", 0.5, 3, "00:00"},
-                      CountdownRow{"NoPeriod", 0, 3, "00:00"}),
+                      CountdownRow{"PeriodBelowAMinute", 0.5, 3, "00:00"}, CountdownRow{"NoPeriod", 0, 3, "00:00"}),
     [](const ::testing::TestParamInfo<CountdownRow>& info) { return std::string(info.param.name); });
 
 // The add animation, on short frames: when the particles show and hide tells
@@ -175,8 +185,9 @@ protected:
     Seen RunAnimation(const std::string& resource, int amount, int total, float customTime,
                       const std::function<void()>& eachFrame = {}) {
         TopBarManager& bar = *m_bar;
-        const engine::Ref<engine::GameObject> particles =
-            resource == "Energy" ? bar.m_energyParticles : resource == "Gems" ? bar.m_gemsParticles : bar.m_foodParticles;
+        const engine::Ref<engine::GameObject> particles = resource == "Energy" ? bar.m_energyParticles
+                                                          : resource == "Gems" ? bar.m_gemsParticles
+                                                                               : bar.m_foodParticles;
         Seen seen;
         const double start = m_harness->Clock().TimeAsDouble();
         bar.PlayAddAnimation(resource, amount, total, customTime);
@@ -211,15 +222,16 @@ TEST_P(AddDurationTest, TheAmountChoosesTheCountingTime) {
     EXPECT_EQ(Text(m_bar->m_foodText), std::to_string(100 + row.amount));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, AddDurationTest,
-    ::testing::Values(DurationRow{"BelowHalfTheThreshold", 10, -1.f, 0.125},
-                      DurationRow{"BelowTheThreshold", 20, -1.f, 0.25},
-                      // 0.5 s asked: steps of 1 (1.5 truncated) at the 0.025 s floor take
-                      // 0.75 s; 0.25 s would have taken steps of 3 and 0.25 s.
-                      DurationRow{"AtTheThreshold", 30, -1.f, 0.75},
-                      DurationRow{"CustomTime", 10, 2.f, 2.0}),
-    [](const ::testing::TestParamInfo<DurationRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, AddDurationTest,
+                         ::testing::Values(DurationRow{"BelowHalfTheThreshold", 10, -1.f, 0.125},
+                                           DurationRow{"BelowTheThreshold", 20, -1.f, 0.25},
+                                           // 0.5 s asked: steps of 1 (1.5 truncated) at the 0.025 s floor take
+                                           // 0.75 s; 0.25 s would have taken steps of 3 and 0.25 s.
+                                           DurationRow{"AtTheThreshold", 30, -1.f, 0.75},
+                                           DurationRow{"CustomTime", 10, 2.f, 2.0}),
+                         [](const ::testing::TestParamInfo<DurationRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AddAnimationTest, CounterEndsInLowerCaseThousandsAndIgnoresOtherNames) {
     BuildBar();
@@ -246,7 +258,8 @@ TEST_F(AddAnimationTest, EnergyHoldsTheLivesRefreshToItsLastStep) {
     bool heldThroughout = true;
     RunAnimation("Energy", 5, 15, -1.f, [&] {
         if (!m_bar->m_texts.empty()) {
-            heldThroughout = heldThroughout && m_bar->m_updatingEnergy && !m_bar->m_timeLeft->GetGameObject().ActiveSelf();
+            heldThroughout =
+                heldThroughout && m_bar->m_updatingEnergy && !m_bar->m_timeLeft->GetGameObject().ActiveSelf();
         }
         if (texts.empty() || texts.back() != Text(m_bar->m_energyText)) texts.push_back(Text(m_bar->m_energyText));
     });
@@ -365,7 +378,8 @@ protected:
     }
 
     TopBarManager& BarIn(const std::string& scene) {
-        engine::GameObject* canvas = m_harness->Scenes().GetSceneByName(scene)->RootObjects().front()->FindChild("Canvas");
+        engine::GameObject* canvas =
+            m_harness->Scenes().GetSceneByName(scene)->RootObjects().front()->FindChild("Canvas");
         return TopBarManager::Build(*canvas);
     }
 
