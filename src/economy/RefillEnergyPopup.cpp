@@ -13,6 +13,8 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "logging/Logger.h"
@@ -68,6 +70,11 @@ engine::Button& AddButton(engine::GameObject& object, engine::Color color, const
 RefillEnergyPopup& RefillEnergyPopup::Build(engine::GameObject& parent) {
     engine::GameObject& root = parent.CreateChild("RefillEnergyPopup");
     shell::SceneTable::Stretch(root);
+    // Above the screen and its bars wherever they sit, below the loading screen.
+    engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(k_sortingOrder);
+    root.AddComponent<engine::GraphicRaycaster>();
     // The shade takes the touches meant for the screen below.
     root.AddComponent<engine::Image>().SetColor(k_shade);
 

@@ -21,6 +21,9 @@ class RefillEnergyPopup : public shell::BaseComponent {
 public:
     using OnBuy = std::function<void()>;
 
+    // The popup's canvas sorting order: above the menu screens and their bars.
+    static constexpr int k_sortingOrder = 30;
+
     // Builds the (active) popup under `parent`: a screen-wide shade that takes
     // every touch, and a panel with the energy on offer, its gem price and a
     // close button. Meant for a child of a 1080 x 1920 reference canvas.

@@ -455,8 +455,14 @@ engine::GameObject* TopBarManager::GetEnergyTransform() const {
 // ----------------------------------------------------------------- counting
 
 void TopBarManager::SubstractGems(std::int32_t gems) {
-    StartCoroutine(IncrementGems(m_gems, m_gems - gems, nullptr), "IncrementGems");
-    m_gems -= gems;
+    const std::int32_t target = m_gems - gems;
+    if (IsActiveAndEnabled()) {
+        StartCoroutine(IncrementGems(m_gems, target, nullptr), "IncrementGems");
+    } else {
+        // A hidden bar runs no routine: it shows the result at once.
+        SetCurrency(m_gemsText, target, "K");
+    }
+    m_gems = target;
 }
 
 engine::Routine TopBarManager::IncrementGems(std::int32_t startValue, std::int32_t finalValue, engine::GameObject*) {
@@ -544,7 +550,16 @@ void TopBarManager::PlayAddAnimation(const std::string& resource, std::int32_t a
         return;
     }
     engine::Label* target = label.Get();
-    if (target == nullptr || !IsActiveAndEnabled()) return;
+    if (target == nullptr) return;
+    if (!IsActiveAndEnabled()) {
+        // A hidden bar runs no routine: it shows the total at once.
+        if (resource != "Energy") {
+            SetCurrency(label, totalAmount, "k");
+        } else if (const auto profile = ShownProfile()) {
+            SetText(label, std::to_string(totalAmount) + "/" + std::to_string(m_profileResolver->MaxLives(*profile)));
+        }
+        return;
+    }
     if (resource == "Energy") {
         m_updatingEnergy = true;
         m_energyAnimating = true;

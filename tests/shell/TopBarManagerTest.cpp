@@ -307,6 +307,21 @@ TEST_F(TopBarManagerTest, SubstractGemsCountsTheGemLabelDown) {
     EXPECT_EQ(shown.back(), 450);
 }
 
+TEST_F(TopBarManagerTest, AHiddenBarShowsTheResultAtOnce) {
+    m_world.profile->Gems = 500;
+    TopBarManager& bar = BuildBar();
+    bar.GetGameObject().SetActive(false);
+    bar.SubstractGems(50);
+    EXPECT_EQ(bar.m_gems, 450);
+    EXPECT_EQ(Text(bar.m_gemsText), "450");
+    bar.PlayAddAnimation("Food", 10, 100001);
+    EXPECT_EQ(Text(bar.m_foodText), "100k");
+    bar.PlayAddAnimation("Energy", 5, 15);
+    EXPECT_EQ(Text(bar.m_energyText), "15/20");
+    EXPECT_FALSE(bar.m_updatingEnergy);
+    EXPECT_TRUE(bar.m_texts.empty());
+}
+
 TEST_F(TopBarManagerTest, IncrementExpClimbsThroughEachLevelInEqualSegments) {
     TopBarManager& bar = BuildBar();
     struct Step {
