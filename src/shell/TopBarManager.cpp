@@ -220,6 +220,7 @@ std::unique_ptr<engine::Component> TopBarManager::Clone() const {
     auto copy = std::make_unique<TopBarManager>(*this);
     copy->m_texts.clear();
     copy->m_updatingEnergy = false;
+    copy->m_energyAnimating = false;
     copy->m_reportedFault = false;
     return copy;
 }

@@ -55,6 +55,23 @@ TEST_F(TopBarManagerTest, BuildsTheBarAcrossTheTopEdge) {
     EXPECT_EQ(bar.GetFoodTransform(), bar.m_foodImage->GetGameObject().Parent());
 }
 
+TEST_F(TopBarManagerTest, ACopyDrawsIntoItsOwnLabelsFromItsOwnProfile) {
+    TopBarManager& bar = BuildBar();
+    engine::GameObject* copyObject = m_harness->Instantiate(bar.GetGameObject(), bar.GetGameObject().Parent());
+    ASSERT_NE(copyObject, nullptr);
+    TopBarManager* copy = copyObject->GetComponent<TopBarManager>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->m_foodText);
+    EXPECT_TRUE(copy->m_foodText->GetGameObject().IsChildOf(*copyObject));
+    EXPECT_TRUE(copy->m_refillEnergyPopup->IsChildOf(*copyObject));
+    auto other = std::make_shared<data::ProfileData>(*m_world.profile);
+    other->Food = 9;
+    copy->SetProfileData(other);
+    copy->RefreshData();
+    EXPECT_EQ(Text(copy->m_foodText), "9");
+    EXPECT_EQ(Text(bar.m_foodText), "4 620");
+}
+
 struct CurrencyRow {
     const char* name;
     int value;
