@@ -27,6 +27,7 @@
 #include "shell/BadgeController.h"
 #include "shell/BadgeManager.h"
 #include "shell/BadgeView.h"
+#include "shell/ClickSound.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
 #include "shell/SoundService.h"
@@ -64,17 +65,6 @@ bool IsActiveScene(engine::Engine& engine, std::string_view name) {
 bool IsLoaded(std::string_view scene) {
     const std::vector<std::string> loaded = ManageScenes::GetLoadedScenes();
     return std::find(loaded.begin(), loaded.end(), scene) != loaded.end();
-}
-
-// Effect sounds only for a player who keeps them on.
-void PlayEffect(const SoundKeyList& keys) {
-    const backend::LoginData* record = backend::LoginHandler::LoginData();
-    if (record == nullptr || !record->SoundFxEnabled) return;
-    try {
-        SoundService::Instance().Play(keys);
-    } catch (const std::logic_error& error) {
-        Log().Warning(std::string("BottonBarMenu: no sound: ") + error.what());
-    }
 }
 
 void ResetBadge(engine::Engine& engine, BadgeType type) {
@@ -271,7 +261,7 @@ void BottonBarMenu::OnSettingClicked() {
     if (IsCurrent(m_settings)) return;
     // One overlay at a time, also while the first is still loading.
     if (!m_settingsLoad.IsDone() || IsLoaded(k_settingsScene)) return;
-    PlayEffect(SoundsDictionary::OK_COMMON_CLICK);
+    PlayCommonClick();
     m_settingsLoad = ManageScenes::AddSceneToCurrentScene(k_settingsScene);
 }
 
@@ -320,7 +310,7 @@ void BottonBarMenu::GoToScene(std::string_view sceneToLoad) {
     const std::string scene = Lower(sceneToLoad);
     AnalyticsHooks::Action(GetEngine(), "section." + scene + ".open", "button." + scene + ".squad", "user");
     ManageScenes::ChangeActiveMenuScene(sceneToLoad);
-    PlayEffect(SoundsDictionary::BOTTOM_BAR_CLICKS);
+    PlayEffectSound(SoundsDictionary::BOTTOM_BAR_CLICKS);
 }
 
 void BottonBarMenu::OnOpenSagaMap(std::function<void()> backToWorldAction) {

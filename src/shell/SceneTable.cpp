@@ -18,6 +18,7 @@
 #include "shell/SettingsScreen.h"
 #include "shell/TopBarManager.h"
 #include "shell/UpdateScene.h"
+#include "shell/widgets/AdaptCanvasScalerMatch.h"
 
 namespace shell {
 namespace {
@@ -53,6 +54,8 @@ void SceneTable::BuildMenuScene(engine::Scene& scene) {
     engine::GameObject& root = scene.CreateObject(scene.Name() + "Root");
     engine::GameObject& canvasObject = root.CreateChild("Canvas");
     AddCanvas(canvasObject);
+    // Tall phones match the width, so the bars keep their whole row.
+    canvasObject.AddComponent<AdaptCanvasScalerMatch>();
     canvasObject.AddComponent<engine::GraphicRaycaster>();
     canvasObject.AddComponent<Localize>();
 

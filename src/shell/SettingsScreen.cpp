@@ -26,6 +26,7 @@
 #include "shell/Localize.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
+#include "shell/ClickSound.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
 #include "shell/UiParts.h"
@@ -280,15 +281,6 @@ void SettingsScreen::Start() {
     }
 }
 
-void SettingsScreen::PlayClick() {
-    if (!Options().SoundFxEnabled) {
-        return;
-    }
-    if (SoundService* sound = Sound()) {
-        sound->Play(SoundsDictionary::OK_COMMON_CLICK);
-    }
-}
-
 void SettingsScreen::Restyle(const engine::Ref<engine::Button>& from, const engine::Ref<engine::Button>& to) {
     if (!from || !to) {
         return;
@@ -319,7 +311,7 @@ engine::Routine SettingsScreen::CopyButtonStyle(engine::Ref<engine::Button> from
 }
 
 void SettingsScreen::OnMusicClicked() {
-    PlayClick();
+    PlayCommonClick();
     backend::LoginHandler::Instance().ChangeMusicOption();
     RefreshMusicStatus();
     RefreshMusicButton();
@@ -339,7 +331,7 @@ void SettingsScreen::RefreshMusicStatus() {
 
 void SettingsScreen::OnSoundFXClicked() {
     // The click follows the switch as it was: heard when turning effects off.
-    PlayClick();
+    PlayCommonClick();
     backend::LoginHandler::Instance().ChangeSoundFXOption();
     RefreshSoundFXButton();
 }
@@ -353,7 +345,7 @@ void SettingsScreen::RefreshSoundFXButton() {
 }
 
 void SettingsScreen::OnLanguageClicked() {
-    PlayClick();
+    PlayCommonClick();
     ShowLanguageSelector(true);
     RefreshLanguageSelector();
 }
@@ -394,7 +386,7 @@ void SettingsScreen::RefreshLanguageSelector() {
 }
 
 void SettingsScreen::OnLanguageSelected(std::string language) {
-    PlayClick();
+    PlayCommonClick();
     if (language != LocKit::Instance().CheckSelectedLanguage()) {
         backend::LoginHandler::Instance().ChangeLanguage(language);
         RefreshLanguageSelector();
@@ -405,7 +397,7 @@ void SettingsScreen::OnLanguageSelected(std::string language) {
 }
 
 void SettingsScreen::OnCloseClicked() {
-    PlayClick();
+    PlayCommonClick();
     if (m_languageSelector && m_languageSelector->ActiveSelf()) {
         CloseSelector();
         return;
@@ -427,12 +419,12 @@ void SettingsScreen::CloseSelector() {
 }
 
 void SettingsScreen::OnLoginClicked() {
-    PlayClick();
+    PlayCommonClick();
     ManageScenes::LoadSceneSingle(k_loginScene);
 }
 
 void SettingsScreen::OnLogoutClicked() {
-    PlayClick();
+    PlayCommonClick();
     // In memory only: saving it would make the next start create a new guest
     // and lose this account.
     if (backend::LoginData* record = backend::LoginHandler::LoginData()) {
@@ -442,7 +434,7 @@ void SettingsScreen::OnLogoutClicked() {
 }
 
 void SettingsScreen::OnCheatsClicked() {
-    PlayClick();
+    PlayCommonClick();
     Log().Info("SettingsScreen: the cheat panel is not part of this build yet");
 }
 

@@ -86,8 +86,6 @@ protected:
     void Start() override;
     void DeclareAssetFields(AssetFields& fields) override;
 
-    // The common click, when the record's sound effects are on.
-    void PlayClick();
     // Restyles `to` from `from` on a routine of this screen.
     void Restyle(const engine::Ref<engine::Button>& from, const engine::Ref<engine::Button>& to);
 

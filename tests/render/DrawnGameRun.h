@@ -21,10 +21,19 @@ public:
         Start();
     }
 
-    // The harness's checks on the current frame, and its PNG under `frame`.
-    void ExpectSeenAndReadable(const std::string& frame) {
+    // The harness's checks on the current frame, and its PNG under `frame`. With an
+    // overlay open, the buttons under `coveredRoot` (a root object's name) are meant
+    // to be out of reach; every other button must be seen and hit.
+    void ExpectSeenAndReadable(const std::string& frame, const std::string& coveredRoot = "") {
         pixels.Render();
-        EXPECT_EQ(pixels.CheckButtons(), std::vector<std::string>{}) << frame;
+        std::vector<std::string> problems = pixels.CheckButtons();
+        if (!coveredRoot.empty()) {
+            std::erase_if(problems, [&](const std::string& problem) {
+                return problem.starts_with("button " + coveredRoot + "/") &&
+                       problem.ends_with(" cannot be both seen and hit");
+            });
+        }
+        EXPECT_EQ(problems, std::vector<std::string>{}) << frame;
         EXPECT_EQ(pixels.CheckLabels(), std::vector<std::string>{}) << frame;
         pixels.SavePng(frame);
     }

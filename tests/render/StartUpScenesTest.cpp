@@ -60,14 +60,14 @@ TEST_P(StartUpScenesTest, SplashLoadingScreenAndWorldMapCanBeSeenAndUsed) {
 
     ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
     run.ExpectSeenAndReadable(Frame("WorldMap"));
-    int titles = 0;
+    // The other scenes of the menu group are hidden: only the world map's page title shows.
+    std::vector<std::string> titles;
     for (const engine::DrawItem& item : run.pixels.List().items) {
-        if (item.kind == engine::DrawKind::Text) {
-            EXPECT_EQ(item.text, "WorldMap");  // the other scenes of the menu group are hidden
-            ++titles;
+        for (const char* scene : {"WorldMap", "SquadScreen", "Shop", "Battle", "HatchScreen"}) {
+            if (item.kind == engine::DrawKind::Text && item.text == scene) titles.push_back(item.text);
         }
     }
-    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(titles, std::vector<std::string>{"WorldMap"});
 }
 
 TEST_P(StartUpScenesTest, AFailedStartUpOffersRetryAndLoginThatCanBeSeenAndHit) {
