@@ -157,8 +157,8 @@ void GenericNotificationPopup::Build(engine::GameObject& root) {
     engine::GameObject& panel = PopupLayout::Child(parent, "IMG_Panel", {0.f, 0.f}, {900.f, 760.f});
     PopupLayout::AddImage(panel, "", PopupLayout::k_panelColor, true);
 
-    engine::GameObject& titleGroup = PopupLayout::Child(panel, "CNT_Title", {0.f, 300.f}, {900.f, 140.f});
-    PopupLayout::AddImage(titleGroup, "popup_generic_title");
+    engine::GameObject& titleGroup = PopupLayout::Child(panel, "CNT_Title", {0.f, 310.f}, {900.f, 140.f});
+    PopupLayout::AddImage(titleGroup, "", PopupLayout::k_titleColor);
     engine::GameObject& title = PopupLayout::Child(titleGroup, "TXT_Title", {}, {840.f, 120.f});
     engine::Label& titleLabel = PopupLayout::AddLabel(title, "", 64.f);
 

@@ -27,6 +27,7 @@ public:
     static constexpr engine::Color k_panelColor{0.14f, 0.16f, 0.24f, 1.f};
     static constexpr engine::Color k_dimColor{0.f, 0.f, 0.f, 0.6f};
     static constexpr engine::Color k_cancelColor{0.55f, 0.22f, 0.22f, 1.f};
+    static constexpr engine::Color k_titleColor{0.66f, 0.46f, 0.22f, 1.f};
     static constexpr engine::Color k_tooltipColor{0.96f, 0.93f, 0.82f, 1.f};
 
     // A root screen canvas that takes touches, at `sortingOrder`.

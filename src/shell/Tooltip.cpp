@@ -59,10 +59,12 @@ void Tooltip::RegisterResource(engine::ResourceRegistry& resources) {
 void Tooltip::Build(engine::GameObject& root) {
     // The root is the item's point; the frame sits beside it.
     root.UiRect();
-    engine::GameObject& arrow = PopupLayout::Child(root, "IMG_Arrow", {28.f, 28.f}, {56.f, 56.f});
+    // Clear of a 180 x 180 shop icon centred on the point, the pointer
+    // bridging the gap between the icon's corner and the frame.
+    engine::GameObject& arrow = PopupLayout::Child(root, "IMG_Arrow", {50.f, 80.f}, {56.f, 56.f});
     arrow.SetLocalEulerAngles({0.f, 0.f, 45.f});
-    PopupLayout::AddImage(arrow, "tooltip_arrow", PopupLayout::k_tooltipColor);
-    engine::GameObject& frame = PopupLayout::Child(root, "IMG_Frame", {250.f, 150.f}, {460.f, 200.f});
+    PopupLayout::AddImage(arrow, "", PopupLayout::k_tooltipColor);
+    engine::GameObject& frame = PopupLayout::Child(root, "IMG_Frame", {230.f, 200.f}, {460.f, 200.f});
     PopupLayout::AddImage(frame, "", PopupLayout::k_tooltipColor);
     engine::GameObject& text = PopupLayout::Child(frame, "TXT_Tooltip", {}, {420.f, 170.f});
     PopupLayout::AddLabel(text, "", 36.f).SetColor({0.1f, 0.1f, 0.14f, 1.f});

@@ -30,7 +30,8 @@ public:
     static Tooltip* Instance();
     static Tooltip* Instance(engine::Engine& engine);
     // Registers the "CNT_Tooltip" template: a pointer at the item's point and,
-    // as child 1, a 460 x 200 frame up and right of it holding the text.
+    // as child 1, a 460 x 200 frame up and right of it (clear of a 180 x 180
+    // icon there) holding the text.
     static void RegisterResource(engine::ResourceRegistry& resources);
     static void Build(engine::GameObject& root);
 
