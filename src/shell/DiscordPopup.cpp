@@ -103,13 +103,8 @@ DiscordPopup& DiscordPopup::Build(engine::GameObject& root) {
     engine::Button& closeButton = PopupLayout::AddButton(close, "", PopupLayout::k_cancelColor, "X", 64.f);
 
     DiscordPopup& popup = root.AddComponent<DiscordPopup>();
-    const engine::Ref<DiscordPopup> self(&popup);
-    joinButton.OnClick().AddListener([self] {
-        if (self) self->OpenDiscordLink();
-    });
-    closeButton.OnClick().AddListener([self] {
-        if (self) self->Close();
-    });
+    PopupLayout::OnClick(&joinButton, popup, &DiscordPopup::OpenDiscordLink);
+    PopupLayout::OnClick(&closeButton, popup, &DiscordPopup::Close);
     root.SetActive(false);
     return popup;
 }

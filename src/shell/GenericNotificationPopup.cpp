@@ -53,17 +53,8 @@ void GenericNotificationPopup::BindButtons() {
         return;
     }
     m_buttonsBound = true;
-    const engine::Ref<GenericNotificationPopup> self(this);
-    if (m_acceptButton) {
-        m_acceptButton->OnClick().AddListener([self] {
-            if (self) self->AcceptListener();
-        });
-    }
-    if (m_cancelButton) {
-        m_cancelButton->OnClick().AddListener([self] {
-            if (self) self->CancelListener();
-        });
-    }
+    PopupLayout::OnClick(m_acceptButton.Get(), *this, &GenericNotificationPopup::AcceptListener);
+    PopupLayout::OnClick(m_cancelButton.Get(), *this, &GenericNotificationPopup::CancelListener);
 }
 
 void GenericNotificationPopup::ShowGenericNotification(const std::string& body, const std::string& tittle,
@@ -123,21 +114,15 @@ void GenericNotificationPopup::SetCamera(engine::Camera* camera) {
 
 void GenericNotificationPopup::Show(bool show) { GetGameObject().SetActive(show); }
 
-void GenericNotificationPopup::AcceptListener() {
-    PopupLayout::PlayClick();
-    if (m_acceptAction) {
-        // Held aside: the action may show the popup again with new actions.
-        const Action action = m_acceptAction;
-        action();
-    } else {
-        Show(false);
-    }
-}
+void GenericNotificationPopup::AcceptListener() { RunOrHide(m_acceptAction); }
 
-void GenericNotificationPopup::CancelListener() {
+void GenericNotificationPopup::CancelListener() { RunOrHide(m_cancelAction); }
+
+void GenericNotificationPopup::RunOrHide(const Action& buttonAction) {
     PopupLayout::PlayClick();
-    if (m_cancelAction) {
-        const Action action = m_cancelAction;
+    if (buttonAction) {
+        // A copy: the action may show the popup again with new actions.
+        const Action action = buttonAction;
         action();
     } else {
         Show(false);

@@ -57,6 +57,7 @@ protected:
 private:
     // Binds the two buttons to their handlers, once in the popup's life.
     void BindButtons();
+    void RunOrHide(const Action& buttonAction);
 
     Action m_acceptAction;
     Action m_cancelAction;

@@ -3,12 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/Ref.h"
 #include "engine/Vector.h"
+#include "engine/ui/Button.h"
 #include "engine/tween/Color.h"
 #include "engine/ui/Label.h"
 
 namespace engine {
-class Button;
 class Canvas;
 class GameObject;
 class Image;
@@ -45,6 +46,18 @@ public:
     // A button with its image and, on a full-size child "Text", its label.
     static engine::Button& AddButton(engine::GameObject& object, const std::string& sprite, engine::Color color,
                                      std::string text, float fontSize = 56.f);
+
+    // Binds a click of `button` (none: nothing) to a handler of `target`, for as
+    // long as the target lives.
+    template <class T>
+    static void OnClick(engine::Button* button, T& target, void (T::*handler)()) {
+        if (button == nullptr) {
+            return;
+        }
+        button->OnClick().AddListener([self = engine::Ref<T>(&target), handler] {
+            if (T* live = self.Get()) (live->*handler)();
+        });
+    }
 
     // The common click, heard only while the player keeps sound effects on.
     static void PlayClick();

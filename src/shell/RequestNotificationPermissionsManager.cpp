@@ -30,17 +30,8 @@ std::string RequestNotificationPermissionsManager::CancelAction(bool askAgainTog
 }
 
 void RequestNotificationPermissionsManager::Start() {
-    const engine::Ref<RequestNotificationPermissionsManager> self(this);
-    if (m_acceptButton) {
-        m_acceptButton->OnClick().AddListener([self] {
-            if (self) self->RequestAuthorization();
-        });
-    }
-    if (m_cancelButton) {
-        m_cancelButton->OnClick().AddListener([self] {
-            if (self) self->OnCancel();
-        });
-    }
+    PopupLayout::OnClick(m_acceptButton.Get(), *this, &RequestNotificationPermissionsManager::RequestAuthorization);
+    PopupLayout::OnClick(m_cancelButton.Get(), *this, &RequestNotificationPermissionsManager::OnCancel);
 }
 
 void RequestNotificationPermissionsManager::Init(const std::string& pTitle, const std::string& pBody,
