@@ -23,7 +23,7 @@ struct Option {
     Target target;
 };
 
-const std::array<Option, 13> k_options{{
+const std::array<Option, 14> k_options{{
     {"gateway", "--gateway", &Settings::gateway},
     {"pushTokenService", "--push-token-service", &Settings::pushTokenService},
     {"advertSdkKey", "--advert-sdk-key", &Settings::advertSdkKey},
@@ -37,6 +37,7 @@ const std::array<Option, 13> k_options{{
     {"httpTotalTimeoutMs", "--http-total-timeout-ms", &Settings::httpTotalTimeout},
     {"allowLoopbackHttp", "--allow-loopback-http", &Settings::allowLoopbackHttp},
     {"fontFile", "--font-file", &Settings::fontFile},
+    {"communityUrl", "--community-url", &Settings::communityUrl},
 }};
 
 constexpr std::string_view k_settingsFlag = "--settings";

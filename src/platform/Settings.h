@@ -29,11 +29,13 @@ struct SettingsResult;
 //   "httpTotalTimeoutMs"  --http-total-timeout-ms     integer, milliseconds
 //   "allowLoopbackHttp"   --allow-loopback-http  true / false (the bare flag means true)
 //   "fontFile"            --font-file            text (empty: DejaVu Sans from fonts-dejavu-core)
+//   "communityUrl"        --community-url        text
 // The file itself is named with --settings.
 struct Settings {
     static constexpr std::chrono::milliseconds k_defaultConnectTimeout{10'000};
     static constexpr std::chrono::milliseconds k_defaultTotalTimeout{30'000};
     static constexpr std::chrono::milliseconds k_maxTimeout{600'000};
+    static constexpr std::string_view k_defaultCommunityUrl = "https://karvo.example/community";
 
     // Empty: none configured (a developer build then plays against the local backend).
     std::string gateway;
@@ -52,6 +54,9 @@ struct Settings {
     bool allowLoopbackHttp = false;
     // The TrueType font labels are drawn in.
     std::string fontFile;
+    // The community page the community popup opens when the game tables name
+    // no secure one.
+    std::string communityUrl = std::string(k_defaultCommunityUrl);
 
     // Reads a settings file over `base`: keys missing from the file keep base's values.
     static SettingsResult LoadFile(const std::filesystem::path& file, Settings base);

@@ -19,6 +19,7 @@ TEST(Settings, DefaultsToTenAndThirtySecondTimeOuts) {
     EXPECT_EQ(settings.httpTotalTimeout, std::chrono::seconds(30));
     EXPECT_FALSE(settings.allowLoopbackHttp);
     EXPECT_TRUE(settings.gateway.empty());
+    EXPECT_EQ(settings.communityUrl, Settings::k_defaultCommunityUrl);
 }
 
 TEST(Settings, ReadsTheFileThenTheCommandLineOverridesIt) {
@@ -29,11 +30,12 @@ TEST(Settings, ReadsTheFileThenTheCommandLineOverridesIt) {
         "advertSdkKey": "key", "advertUnitId": "unit", "applicationId": "app.id",
         "applicationVersion": "1.2.3", "staffMailDomains": ["a.example", "b.example"],
         "dataFolder": "/data", "language": "en", "httpConnectTimeoutMs": 2000,
-        "httpTotalTimeoutMs": 9000, "allowLoopbackHttp": false, "someFutureKey": 1 })");
+        "httpTotalTimeoutMs": 9000, "allowLoopbackHttp": false, "someFutureKey": 1,
+        "communityUrl": "https://file.example/community" })");
 
     const SettingsResult result = FromArguments({"--gateway=http://127.0.0.1:9", "--allow-loopback-http",
                                                  "--settings", file.string(), "--staff-mail-domains", "c.example,,d",
-                                                 "--http-total-timeout-ms=200"});
+                                                 "--http-total-timeout-ms=200", "--community-url", "https://flag.example/c"});
     ASSERT_TRUE(result.Ok()) << result.error;
     const Settings& settings = result.settings;
     EXPECT_EQ(settings.gateway, "http://127.0.0.1:9");  // the flag wins, wherever --settings stands
@@ -48,6 +50,10 @@ TEST(Settings, ReadsTheFileThenTheCommandLineOverridesIt) {
     EXPECT_EQ(settings.httpConnectTimeout, std::chrono::milliseconds(2000));
     EXPECT_EQ(settings.httpTotalTimeout, std::chrono::milliseconds(200));
     EXPECT_TRUE(settings.allowLoopbackHttp);
+    EXPECT_EQ(settings.communityUrl, "https://flag.example/c");
+    const SettingsResult fileOnly = FromArguments({"--settings", file.string()});
+    ASSERT_TRUE(fileOnly.Ok()) << fileOnly.error;
+    EXPECT_EQ(fileOnly.settings.communityUrl, "https://file.example/community");
 }
 
 TEST(Settings, RefusesBadInputWithoutChangingTheBase) {

@@ -1,0 +1,87 @@
+#include "shell/PopupLayout.h"
+
+#include <stdexcept>
+
+#include "backend/LoginHandler.h"
+#include "engine/GameObject.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "logging/Logger.h"
+#include "shell/SceneTable.h"
+#include "shell/SoundService.h"
+#include "shell/SoundsDictionary.h"
+
+namespace shell {
+
+engine::Canvas& PopupLayout::AddCanvas(engine::GameObject& object, int sortingOrder) {
+    engine::Canvas& canvas = SceneTable::AddCanvas(object);
+    canvas.SetSortingOrder(sortingOrder);
+    object.AddComponent<engine::GraphicRaycaster>();
+    return canvas;
+}
+
+engine::GameObject& PopupLayout::Child(engine::GameObject& parent, std::string name, engine::Vector2 position,
+                                       engine::Vector2 size) {
+    engine::GameObject& child = parent.CreateChild(std::move(name));
+    child.UiRect().anchoredPosition = position;
+    child.SetUiRectSize(size);
+    return child;
+}
+
+engine::GameObject& PopupLayout::AddDimmer(engine::GameObject& parent) {
+    engine::GameObject& dimmer = parent.CreateChild("IMG_Dim");
+    SceneTable::Stretch(dimmer);
+    AddImage(dimmer, "", k_dimColor, true);
+    return dimmer;
+}
+
+engine::Image& PopupLayout::AddImage(engine::GameObject& object, const std::string& sprite, engine::Color color,
+                                     bool raycastTarget) {
+    engine::Image& image = object.AddComponent<engine::Image>();
+    if (!sprite.empty()) {
+        const engine::Vector2 size = object.UiRectSize();
+        image.SetSprite(std::make_shared<engine::Sprite>(sprite, nullptr, engine::Rect{0.f, 0.f, size.x, size.y}));
+    }
+    image.SetColor(color);
+    image.SetRaycastTarget(raycastTarget);
+    return image;
+}
+
+engine::Label& PopupLayout::AddLabel(engine::GameObject& object, std::string text, float fontSize,
+                                     engine::TextAlignment alignment) {
+    engine::Label& label = object.AddComponent<engine::Label>();
+    label.SetText(std::move(text));
+    label.SetFontSize(fontSize);
+    label.SetAlignment(alignment);
+    label.SetWordWrapping(true);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+engine::Button& PopupLayout::AddButton(engine::GameObject& object, const std::string& sprite, engine::Color color,
+                                       std::string text, float fontSize) {
+    engine::Image& image = AddImage(object, sprite, color, true);
+    engine::Button& button = object.AddComponent<engine::Button>();
+    button.SetTargetGraphic(&image);
+    engine::GameObject& label = object.CreateChild("Text");
+    SceneTable::Stretch(label);
+    AddLabel(label, std::move(text), fontSize).SetWordWrapping(false);
+    return button;
+}
+
+void PopupLayout::PlayClick() {
+    const backend::LoginData* record = backend::LoginHandler::LoginData();
+    if (record == nullptr || !record->SoundFxEnabled) {
+        return;
+    }
+    try {
+        SoundService::Instance().Play(SoundsDictionary::OK_COMMON_CLICK);
+    } catch (const std::logic_error& error) {
+        logging::Logger::Instance().Warning(std::string("popup click: ") + error.what());
+    }
+}
+
+}  // namespace shell
