@@ -56,13 +56,16 @@
 #include "shell/AnalyticsHooks.h"
 #include "shell/BackButtonManager.h"
 #include "shell/CommandQueueEvents.h"
+#include "shell/DiscordPopup.h"
 #include "shell/ExitGamePopup.h"
 #include "shell/InputBlocker.h"
 #include "shell/LocKit.h"
 #include "shell/LocalNotificationsService.h"
 #include "shell/ManageScenes.h"
+#include "shell/RequestNotificationPermissionsManager.h"
 #include "shell/SceneTable.h"
 #include "shell/SplashManager.h"
+#include "shell/Tooltip.h"
 #include "shell/UpdateManager.h"
 
 namespace shell {
@@ -202,6 +205,14 @@ void GameApp::WireServices() {
         [opener = m_platform.urlOpener.get()](const std::string& url) { opener->Open(url); },
     };
     ExitGamePopup::QuitHookOf(engine).quit = [this] { m_quitRequested = true; };
+
+    // The shared popups: the community page, the notification opt-out, the tooltip.
+    DiscordPopup::CommunityLinkOf(engine) = {
+        m_settings.communityUrl,
+        [opener = m_platform.urlOpener.get()](const std::string& url) { opener->Open(url); },
+    };
+    RequestNotificationPermissionsManager::OptOutStoreOf(engine).preferences = m_platform.preferences.get();
+    Tooltip::RegisterResource(engine.Resources());
 
     SplashManager::Services& splash = SplashManager::ServicesOf(engine);
     splash.gateway = m_settings.gateway;

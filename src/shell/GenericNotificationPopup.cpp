@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Label.h"
+#include "shell/ClickSound.h"
 #include "shell/LocKit.h"
 #include "shell/PopupLayout.h"
 #include "shell/SceneTable.h"
@@ -119,7 +120,7 @@ void GenericNotificationPopup::AcceptListener() { RunOrHide(m_acceptAction); }
 void GenericNotificationPopup::CancelListener() { RunOrHide(m_cancelAction); }
 
 void GenericNotificationPopup::RunOrHide(const Action& buttonAction) {
-    PopupLayout::PlayClick();
+    PlayCommonClick();
     if (buttonAction) {
         // A copy: the action may show the popup again with new actions.
         const Action action = buttonAction;

@@ -1,18 +1,12 @@
 #include "shell/PopupLayout.h"
 
-#include <stdexcept>
-
-#include "backend/LoginHandler.h"
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
-#include "logging/Logger.h"
 #include "shell/SceneTable.h"
-#include "shell/SoundService.h"
-#include "shell/SoundsDictionary.h"
 
 namespace shell {
 
@@ -70,18 +64,6 @@ engine::Button& PopupLayout::AddButton(engine::GameObject& object, const std::st
     SceneTable::Stretch(label);
     AddLabel(label, std::move(text), fontSize).SetWordWrapping(false);
     return button;
-}
-
-void PopupLayout::PlayClick() {
-    const backend::LoginData* record = backend::LoginHandler::LoginData();
-    if (record == nullptr || !record->SoundFxEnabled) {
-        return;
-    }
-    try {
-        SoundService::Instance().Play(SoundsDictionary::OK_COMMON_CLICK);
-    } catch (const std::logic_error& error) {
-        logging::Logger::Instance().Warning(std::string("popup click: ") + error.what());
-    }
 }
 
 }  // namespace shell

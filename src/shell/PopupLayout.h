@@ -58,9 +58,6 @@ public:
             if (T* live = self.Get()) (live->*handler)();
         });
     }
-
-    // The common click, heard only while the player keeps sound effects on.
-    static void PlayClick();
 };
 
 }  // namespace shell
