@@ -86,6 +86,7 @@ DevBackend::DevBackend(DevBackendOptions options)
         logging::Logger::Instance().Warning("devbackend: " + error);
     }
     m_payments.Register(m_commands);
+    m_deeplinks.Register(m_commands);
     m_sockets.SetTokenCheck(
         [this](const std::string& email, const std::string& token) { return m_accounts.ValidTokenFor(email, token); });
     // A link answer that points at another account carries that account's stored profile.

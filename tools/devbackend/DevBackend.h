@@ -12,6 +12,7 @@
 #include "data/PropsData.h"
 #include "devbackend/AccountStore.h"
 #include "devbackend/CommandEndpoint.h"
+#include "devbackend/DeeplinkHandler.h"
 #include "devbackend/HttpServer.h"
 #include "devbackend/LoginEndpoints.h"
 #include "devbackend/PaymentHandler.h"
@@ -93,6 +94,8 @@ public:
     ProfileHandlers& ProfileCommands() { return m_profileHandlers; }
     // The server-decided "notify-payment" and what it granted.
     PaymentHandler& Payments() { return m_payments; }
+    // The server-decided "ClaimDeeplink": the prizes a test registers and their claims.
+    DeeplinkHandler& Deeplinks() { return m_deeplinks; }
     // What "/props-version" reports from now on; none: the fixture tables' version.
     void SetPropsVersion(std::optional<std::string> version);
     // Each account's profile, the one its commands run on.
@@ -132,6 +135,7 @@ private:
                                      [this](const std::string& token) { return UserOfToken(token); }};
     ProfileHandlers m_profileHandlers;
     PaymentHandler m_payments;
+    DeeplinkHandler m_deeplinks;
     mutable data::PropsData m_tables;
     mutable std::mutex m_propsVersionMutex;
     std::optional<std::string> m_propsVersion;

@@ -1,0 +1,227 @@
+#include "shell/DeepLinkListener.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "logging/Console.h"
+#include "logging/Logger.h"
+#include "shell/DeepLinkManager.h"
+#include "shell/SceneTable.h"
+
+namespace shell {
+namespace {
+
+using AttributionData = platform::AttributionSdk::AttributionData;
+
+// The tags under which each SDK callback's text is logged.
+constexpr std::string_view k_conversionTag = "[Attribution] conversion data: ";
+constexpr std::string_view k_conversionFailTag = "[Attribution] conversion data failed: ";
+constexpr std::string_view k_appOpenTag = "[Attribution] app-open attribution: ";
+constexpr std::string_view k_appOpenFailTag = "[Attribution] app-open attribution failed: ";
+
+constexpr engine::Vector2 k_frameSize{860.f, 640.f};
+constexpr engine::Vector2 k_acceptSize{360.f, 130.f};
+
+logging::Logger& Log() { return logging::Logger::Instance(); }
+
+engine::GameObject& Place(engine::GameObject& parent, const char* name, engine::Vector2 position,
+                          engine::Vector2 size) {
+    engine::GameObject& child = parent.CreateChild(name);
+    child.UiRect().anchoredPosition = position;
+    child.SetUiRectSize(size);
+    return child;
+}
+
+engine::Label& AddText(engine::GameObject& object, float fontSize) {
+    engine::Label& label = object.AddComponent<engine::Label>();
+    label.SetFontSize(fontSize);
+    label.SetAlignment(engine::TextAlignment::Center);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+// Runs one SDK callback; whatever goes wrong stays inside it.
+template <class Work>
+void Guarded(const char* what, Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        Log().Exception(std::string("DeepLinkListener: ") + what + " failed: " + error.what());
+    } catch (...) {
+        Log().Exception(std::string("DeepLinkListener: ") + what + " failed");
+    }
+}
+
+}  // namespace
+
+DeepLinkListener& DeepLinkListener::AddTo(engine::GameObject& keptObject,
+                                          std::shared_ptr<platform::AttributionSdk> sdk) {
+    DeepLinkListener& listener = keptObject.AddComponent<DeepLinkListener>();
+    listener.m_notificationPopup = PlainNotice();
+    listener.m_showNotification = &ShowPlainNotice;
+    listener.Subscribe(std::move(sdk));
+    return listener;
+}
+
+void DeepLinkListener::Subscribe(std::shared_ptr<platform::AttributionSdk> sdk) {
+    m_sdk = std::move(sdk);
+    if (!m_sdk) return;
+    // Through a weak handle: the SDK may outlive a listener whose teardown never ran.
+    const engine::Ref<DeepLinkListener> self(*this);
+    m_conversionToken = m_sdk->OnConversionDataSuccess.Add([self](const AttributionData& data) {
+        if (DeepLinkListener* listener = self.Get()) listener->OnConversionDataSuccess(data);
+    });
+    m_conversionFailToken = m_sdk->OnConversionDataFail.Add([self](const std::string& error) {
+        if (DeepLinkListener* listener = self.Get()) listener->OnConversionDataFail(error);
+    });
+    m_appOpenToken = m_sdk->OnAppOpenAttribution.Add([self](const AttributionData& data) {
+        if (DeepLinkListener* listener = self.Get()) listener->OnAppOpenAttribution(data);
+    });
+    m_appOpenFailToken = m_sdk->OnAppOpenAttributionFailure.Add([self](const std::string& error) {
+        if (DeepLinkListener* listener = self.Get()) listener->OnAppOpenAttributionFailure(error);
+    });
+}
+
+void DeepLinkListener::Start() {
+    const engine::Ref<DeepLinkListener> self(*this);
+    m_alreadyClaimedToken = DeepLinkManager::Of(GetEngine()).OnAlreadyClaimed.Add([self] {
+        if (DeepLinkListener* listener = self.Get()) listener->ShowAlreadyClaimed();
+    });
+}
+
+void DeepLinkListener::OnDestroy() {
+    if (DeepLinkManager* manager = GetEngine().Services().Find<DeepLinkManager>()) {
+        manager->OnAlreadyClaimed.Remove(m_alreadyClaimedToken);
+    }
+    if (m_sdk) {
+        m_sdk->OnConversionDataSuccess.Remove(m_conversionToken);
+        m_sdk->OnConversionDataFail.Remove(m_conversionFailToken);
+        m_sdk->OnAppOpenAttribution.Remove(m_appOpenToken);
+        m_sdk->OnAppOpenAttributionFailure.Remove(m_appOpenFailToken);
+    }
+}
+
+void DeepLinkListener::OnConversionDataSuccess(const AttributionData& data) {
+    Guarded("conversion data", [&] {
+        Log().Info(std::string(k_conversionTag) + json::Write(data));
+        ParseDeeplinkData(data, true);
+    });
+}
+
+void DeepLinkListener::OnConversionDataFail(const std::string& error) {
+    Guarded("conversion failure", [&] { Log().Info(std::string(k_conversionFailTag) + error); });
+}
+
+void DeepLinkListener::OnAppOpenAttribution(const AttributionData& data) {
+    Guarded("app-open attribution", [&] {
+        Log().Info(std::string(k_appOpenTag) + json::Write(data));
+        ParseDeeplinkData(data, false);
+    });
+}
+
+void DeepLinkListener::OnAppOpenAttributionFailure(const std::string& error) {
+    Guarded("app-open failure", [&] { Log().Info(std::string(k_appOpenFailTag) + error); });
+}
+
+void DeepLinkListener::ParseDeeplinkData(const AttributionData& data, bool deferred) {
+    logging::Console::WriteLine(std::string("Parsing ") + (deferred ? "Deferred" : "Direct") +
+                                " Deeplink: " + json::Write(data));
+    const std::string* text = data.FindValue("link");
+    if (text == nullptr) return;
+    std::string why;
+    std::optional<OnDeepLink> link = OnDeepLink::Parse(*text, &why);
+    if (!link) {
+        // The link waiting, if any, is still the one to claim.
+        Log().Warning("DeepLinkListener: deep link dropped, " + why);
+        return;
+    }
+    DeepLinkManager::Of(GetEngine()).SetPendingDeepLink(std::move(*link));
+}
+
+void DeepLinkListener::ShowAlreadyClaimed() {
+    if (!m_notificationPopup) {
+        Log().Error("DeepLinkListener: no message popup to show the already-claimed notice with");
+        return;
+    }
+    engine::GameObject& popup = GetEngine().Instantiate(*m_notificationPopup);
+    if (engine::Canvas* canvas = popup.GetComponentInChildren<engine::Canvas>(true)) {
+        canvas->SetSortingOrder(k_noticeSortingOrder);
+    }
+    if (m_showNotification) {
+        m_showNotification(popup, Notification{std::string(k_alreadyClaimedBody), std::string(k_alreadyClaimedTitle),
+                                               std::string(k_alreadyClaimedAccept), {}, std::string(), {}});
+    }
+    popup.SetActive(true);
+    m_lastNotice = engine::Ref<engine::GameObject>(popup);
+}
+
+engine::GameObject* DeepLinkListener::LastNotice() const { return m_lastNotice.Get(); }
+
+std::shared_ptr<const engine::ObjectTemplate> DeepLinkListener::PlainNotice() {
+    static const auto k_template = std::make_shared<const engine::ObjectTemplate>(
+        "GenericNotificationPopup", [](engine::GameObject& root) {
+            root.SetActive(false);
+            SceneTable::AddCanvas(root);
+            root.AddComponent<engine::GraphicRaycaster>();
+
+            // Dims what lies below and takes its touches.
+            engine::GameObject& backdrop = root.CreateChild("Backdrop");
+            SceneTable::Stretch(backdrop);
+            backdrop.AddComponent<engine::Image>().SetColor({0.f, 0.f, 0.f, 0.6f});
+
+            engine::GameObject& frame = Place(root, "Frame", {0.f, 0.f}, k_frameSize);
+            frame.AddComponent<engine::Image>().SetColor({0.16f, 0.18f, 0.26f, 1.f});
+            engine::GameObject& titleHolder = Place(frame, "Title", {0.f, 220.f}, {800.f, 120.f});
+            AddText(Place(titleHolder, "TitleText", {0.f, 0.f}, {800.f, 120.f}), 60.f);
+            AddText(Place(frame, "BodyText", {0.f, 30.f}, {780.f, 220.f}), 44.f).SetWordWrapping(true);
+
+            engine::GameObject& buttons = Place(frame, "Buttons", {0.f, -210.f}, {800.f, 150.f});
+            engine::GameObject& accept = Place(buttons, "BTN_Accept", {0.f, 0.f}, k_acceptSize);
+            accept.AddComponent<engine::Image>().SetColor(SceneTable::k_buttonColor);
+            accept.AddComponent<engine::Button>();
+            engine::GameObject& acceptText = accept.CreateChild("Text");
+            SceneTable::Stretch(acceptText);
+            AddText(acceptText, 52.f);
+        });
+    return k_template;
+}
+
+void DeepLinkListener::ShowPlainNotice(engine::GameObject& popup, const Notification& notification) {
+    engine::GameObject* frame = popup.Child(1);
+    if (frame == nullptr) return;
+    engine::GameObject* title = frame->Child(0);
+    engine::GameObject* body = frame->Child(1);
+    engine::GameObject* buttons = frame->Child(2);
+    if (title != nullptr) {
+        title->SetActive(!notification.title.empty());
+        if (auto* label = title->GetComponentInChildren<engine::Label>(true)) label->SetText(notification.title);
+    }
+    if (body != nullptr) {
+        if (auto* label = body->GetComponent<engine::Label>()) label->SetText(notification.body);
+    }
+    engine::GameObject* accept = buttons != nullptr ? buttons->Child(0) : nullptr;
+    if (accept == nullptr) return;
+    buttons->SetActive(!notification.acceptText.empty());
+    if (auto* label = accept->GetComponentInChildren<engine::Label>(true)) label->SetText(notification.acceptText);
+    if (auto* button = accept->GetComponent<engine::Button>()) {
+        button->OnClick().RemoveAllListeners();
+        const engine::Ref<engine::GameObject> target(popup);
+        button->OnClick().AddListener([target, action = notification.accept] {
+            if (action) {
+                action();
+            } else if (engine::GameObject* shown = target.Get()) {
+                shown->SetActive(false);
+            }
+        });
+    }
+}
+
+}  // namespace shell
