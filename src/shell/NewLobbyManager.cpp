@@ -433,7 +433,7 @@ engine::GameObject& AddPage(engine::GameObject& pages, const char* name, const s
     AddImage(page, frame, true);
     AddLabel(Place(page, "Title", {-40.f, 590.f}, {600.f, 90.f}), title, 56.f);
     engine::GameObject& close = AddButton(page, "BTN_Close", {360.f, 590.f}, {90.f, 90.f});
-    AddImage(close, nullptr).SetColor(SceneTable::k_buttonColor);
+    AddImage(close, nullptr, true).SetColor(SceneTable::k_buttonColor);
     engine::GameObject& closeText = close.CreateChild("Text");
     SceneTable::Stretch(closeText);
     AddLabel(closeText, "X", 48.f);
