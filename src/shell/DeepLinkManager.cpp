@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "backend/CommandManager.h"
+#include "data/ClaimDeeplinkArgument.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileResolverResponse.h"
 #include "engine/Engine.h"
@@ -12,19 +13,6 @@
 
 namespace shell {
 namespace {
-
-// The argument of "ClaimDeeplink"; an absent member travels as null.
-struct ClaimArgument {
-    std::optional<std::string> deeplink;
-    std::optional<std::string> meta;
-
-    static constexpr auto JsonMembers() {
-        return std::tuple{
-            json::Member("deeplink", &ClaimArgument::deeplink),
-            json::Member("meta", &ClaimArgument::meta),
-        };
-    }
-};
 
 logging::Logger& Log() { return logging::Logger::Instance(); }
 
@@ -54,7 +42,7 @@ void DeepLinkManager::ConsumeLastDeepLink() {
     OnStartClaim.Invoke("deeplink");
     engine::LifetimeWatch alive = m_lifetime.Watch();
     commands->ProfileBackendCommand(
-        k_claimCommand, ClaimArgument{link.id, link.meta}, "",
+        k_claimCommand, data::ClaimDeeplinkArgument{link.id, link.meta}, "",
         [this, alive, link](bool error, std::string reply, std::int64_t) {
             if (alive.Alive()) OnClaimAnswered(link, error, reply);
         });

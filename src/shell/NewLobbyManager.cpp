@@ -161,6 +161,18 @@ struct NewLobbyManager::TabbedArea {
     const char* viewedName;
 };
 
+// The fields of one of the two areas shown on a single page.
+struct NewLobbyManager::PlainArea {
+    EventType type;
+    // The flag that looking at the page clears.
+    EventFrequency seen;
+    const engine::Ref<engine::GameObject>& page;
+    const engine::Ref<engine::GameObject>& list;
+    const engine::Ref<engine::GameObject>& extension;
+    const engine::Ref<BadgeView>& badge;
+    const engine::Ref<engine::Image>& background;
+};
+
 void NewLobbyManager::Start() {
     CheckPanelSize(m_questPanel.Get());
     CheckPanelSize(m_specialquestPanel.Get());
@@ -318,41 +330,33 @@ void NewLobbyManager::updateNewnessQuests(data::ProfileData& profile) {
 }
 
 void NewLobbyManager::updateNewnessTitans(data::ProfileData& profile) {
-    data::NewnessEvent& flags = profile.NewNewnessEventStruct->Titans;
-    if (IsShown(m_titansPanel)) {
-        flags.removeUpdate(EventFrequency::Daily);
-        updateNewnessInBackend(EventType::Titan, flags.Event);
-    }
-    const bool fresh = !flags.noFlags();
-    if (fresh) {
-        if (BadgeView* view = titanBadge.Get()) view->setViewToExclamation();
-    } else {
-        HideBubble(titanBadge);
-    }
-    GiveSprite(m_titanDaily, fresh ? newnessPanel : noNewnessPanel);
-    GiveSprite(m_titansPanel, fresh ? newnessPopUp : noNewnessPopUp);
-    GiveSprite(m_titanPanelExtension, fresh ? newnessEventExtensionPanel : noNewnessEventExtensionPanel);
-    if (engine::Image* background = titanBgnImg.Get()) background->SetSprite(fresh ? newnessImage : noNewnessImage);
+    UpdatePlainArea({EventType::Titan, EventFrequency::Daily, m_titansPanel, m_titanDaily, m_titanPanelExtension,
+                     titanBadge, titanBgnImg},
+                    profile.NewNewnessEventStruct->Titans);
 }
 
 void NewLobbyManager::updateNewnessSpecialQuests(data::ProfileData& profile) {
-    data::NewnessEvent& flags = profile.NewNewnessEventStruct->SpecialQuest;
-    if (IsShown(m_specialquestPanel)) {
-        flags.removeUpdate(EventFrequency::Special);
-        updateNewnessInBackend(EventType::SpecialQuest, flags.Event);
+    UpdatePlainArea({EventType::SpecialQuest, EventFrequency::Special, m_specialquestPanel, m_questSpecial,
+                     m_specialQuestPanelExtension, specialQuestBadge, specialQuestBgnImg},
+                    profile.NewNewnessEventStruct->SpecialQuest);
+}
+
+void NewLobbyManager::UpdatePlainArea(const PlainArea& area, data::NewnessEvent& flags) {
+    if (IsShown(area.page)) {
+        flags.removeUpdate(area.seen);
+        updateNewnessInBackend(area.type, flags.Event);
     }
     const bool fresh = !flags.noFlags();
     if (fresh) {
-        if (BadgeView* view = specialQuestBadge.Get()) view->setViewToExclamation();
+        if (BadgeView* view = area.badge.Get()) view->setViewToExclamation();
     } else {
-        HideBubble(specialQuestBadge);
+        HideBubble(area.badge);
     }
-    GiveSprite(m_questSpecial, fresh ? newnessPanel : noNewnessPanel);
-    GiveSprite(m_specialquestPanel, fresh ? newnessPopUp : noNewnessPopUp);
-    GiveSprite(m_specialQuestPanelExtension, fresh ? newnessEventExtensionPanel : noNewnessEventExtensionPanel);
-    if (engine::Image* background = specialQuestBgnImg.Get()) {
-        background->SetSprite(fresh ? newnessImage : noNewnessImage);
-    }
+    // No badge counter belongs to these areas.
+    GiveSprite(area.list, fresh ? newnessPanel : noNewnessPanel);
+    GiveSprite(area.page, fresh ? newnessPopUp : noNewnessPopUp);
+    GiveSprite(area.extension, fresh ? newnessEventExtensionPanel : noNewnessEventExtensionPanel);
+    if (engine::Image* background = area.background.Get()) background->SetSprite(fresh ? newnessImage : noNewnessImage);
 }
 
 void NewLobbyManager::updateNewnessInBackend(EventType eventType, EventFrequency frequency) {
@@ -488,6 +492,34 @@ engine::GameObject& AddExtension(engine::GameObject& page, const std::shared_ptr
     return strip;
 }
 
+struct TabbedPage {
+    engine::GameObject* page = nullptr;
+    SubTab daily;
+    SubTab weekly;
+    engine::GameObject* marks = nullptr;
+    engine::GameObject* dailyList = nullptr;
+    engine::GameObject* weeklyList = nullptr;
+    engine::GameObject* extension = nullptr;
+};
+
+// A page with daily and weekly sub-tabs, the daily one selected.
+TabbedPage AddTabbedPage(engine::GameObject& pages, const char* name, const std::string& title, const char* dailyTab,
+                         const char* weeklyTab, const NewLobbyManager& looks) {
+    TabbedPage built;
+    built.page = &AddPage(pages, name, title, looks.noNewnessPopUp);
+    built.daily = AddSubTab(*built.page, dailyTab, -190.f, "#lobby_daily", looks.noNewnessUnselectedTab,
+                            looks.noNewnessSelectedTab);
+    built.weekly = AddSubTab(*built.page, weeklyTab, 190.f, "#lobby_weekly", looks.noNewnessUnselectedTab,
+                             looks.noNewnessSelectedTab);
+    built.weekly.selected->SetActive(false);
+    built.marks = &AddTabMarks(*built.page);
+    built.dailyList = &AddList(*built.page, "DailyList", looks.noNewnessPanel);
+    built.weeklyList = &AddList(*built.page, "WeeklyList", looks.noNewnessPanel);
+    built.weeklyList->SetActive(false);
+    built.extension = &AddExtension(*built.page, looks.noNewnessEventExtensionPanel);
+    return built;
+}
+
 struct TabButton {
     engine::Image* background = nullptr;
     BadgeView* badge = nullptr;
@@ -576,39 +608,29 @@ NewLobbyManager& NewLobbyManager::Build(engine::GameObject& canvas) {
     engine::GameObject& pages = panel.CreateChild("Pages");
     SceneTable::Stretch(pages);
 
-    engine::GameObject& questPage = AddPage(pages, "QuestPanel", "#lobby_tab_quests", manager.noNewnessPopUp);
-    const SubTab questDaily = AddSubTab(questPage, "BTN_QuestDaily", -190.f, "#lobby_daily",
-                                        manager.noNewnessUnselectedTab, manager.noNewnessSelectedTab);
-    const SubTab questWeekly = AddSubTab(questPage, "BTN_QuestWeekly", 190.f, "#lobby_weekly",
-                                         manager.noNewnessUnselectedTab, manager.noNewnessSelectedTab);
-    questWeekly.selected->SetActive(false);
-    manager.m_questDailySelected = questDaily.selected;
-    manager.m_questDailyUnselected = questDaily.unselected;
-    manager.m_questWeeklySelected = questWeekly.selected;
-    manager.m_questWeeklyUnselected = questWeekly.unselected;
-    manager.questTabBadges = &AddTabMarks(questPage);
-    manager.m_questDaily = &AddList(questPage, "DailyList", manager.noNewnessPanel);
-    manager.m_questWeekly = &AddList(questPage, "WeeklyList", manager.noNewnessPanel);
-    manager.m_questWeekly->SetActive(false);
-    manager.m_questPanelExtension = &AddExtension(questPage, manager.noNewnessEventExtensionPanel);
-    manager.m_questPanel = &questPage;
+    const TabbedPage questPage = AddTabbedPage(pages, "QuestPanel", "#lobby_tab_quests", "BTN_QuestDaily",
+                                               "BTN_QuestWeekly", manager);
+    manager.m_questDailySelected = questPage.daily.selected;
+    manager.m_questDailyUnselected = questPage.daily.unselected;
+    manager.m_questWeeklySelected = questPage.weekly.selected;
+    manager.m_questWeeklyUnselected = questPage.weekly.unselected;
+    manager.questTabBadges = questPage.marks;
+    manager.m_questDaily = questPage.dailyList;
+    manager.m_questWeekly = questPage.weeklyList;
+    manager.m_questPanelExtension = questPage.extension;
+    manager.m_questPanel = questPage.page;
 
-    engine::GameObject& missionPage = AddPage(pages, "MissionsPanel", "#lobby_tab_missions", manager.noNewnessPopUp);
-    const SubTab missionDaily = AddSubTab(missionPage, "BTN_MissionDaily", -190.f, "#lobby_daily",
-                                          manager.noNewnessUnselectedTab, manager.noNewnessSelectedTab);
-    const SubTab missionWeekly = AddSubTab(missionPage, "BTN_MissionWeekly", 190.f, "#lobby_weekly",
-                                           manager.noNewnessUnselectedTab, manager.noNewnessSelectedTab);
-    missionWeekly.selected->SetActive(false);
-    manager.m_missionDailySelected = missionDaily.selected;
-    manager.m_missionDailyUnselected = missionDaily.unselected;
-    manager.m_missionWeeklySelected = missionWeekly.selected;
-    manager.m_missionWeeklyUnselected = missionWeekly.unselected;
-    manager.missionTabBadges = &AddTabMarks(missionPage);
-    manager.m_missionDaily = &AddList(missionPage, "DailyList", manager.noNewnessPanel);
-    manager.m_missionWeekly = &AddList(missionPage, "WeeklyList", manager.noNewnessPanel);
-    manager.m_missionWeekly->SetActive(false);
-    manager.m_missionPanelExtension = &AddExtension(missionPage, manager.noNewnessEventExtensionPanel);
-    manager.m_misionsPanel = &missionPage;
+    const TabbedPage missionPage = AddTabbedPage(pages, "MissionsPanel", "#lobby_tab_missions", "BTN_MissionDaily",
+                                                 "BTN_MissionWeekly", manager);
+    manager.m_missionDailySelected = missionPage.daily.selected;
+    manager.m_missionDailyUnselected = missionPage.daily.unselected;
+    manager.m_missionWeeklySelected = missionPage.weekly.selected;
+    manager.m_missionWeeklyUnselected = missionPage.weekly.unselected;
+    manager.missionTabBadges = missionPage.marks;
+    manager.m_missionDaily = missionPage.dailyList;
+    manager.m_missionWeekly = missionPage.weeklyList;
+    manager.m_missionPanelExtension = missionPage.extension;
+    manager.m_misionsPanel = missionPage.page;
 
     engine::GameObject& titanPage = AddPage(pages, "TitansPanel", "#lobby_tab_titans", manager.noNewnessPopUp);
     manager.m_titanDaily = &AddList(titanPage, "TitanList", manager.noNewnessPanel, -20.f, {780.f, 1080.f});
@@ -621,7 +643,7 @@ NewLobbyManager& NewLobbyManager::Build(engine::GameObject& canvas) {
     manager.m_specialQuestPanelExtension = &AddExtension(specialPage, manager.noNewnessEventExtensionPanel);
     manager.m_specialquestPanel = &specialPage;
 
-    for (engine::GameObject* page : {&questPage, &missionPage, &titanPage, &specialPage}) page->SetActive(false);
+    for (engine::GameObject* page : {questPage.page, missionPage.page, &titanPage, &specialPage}) page->SetActive(false);
     manager.WireButtons();
     panel.SetActive(true);
     return manager;

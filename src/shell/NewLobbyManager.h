@@ -99,6 +99,9 @@ private:
     // The steps missions and quests share.
     struct TabbedArea;
     void UpdateTabbedArea(const TabbedArea& area, data::NewnessEvent& flags);
+    // The steps titans and special quests share.
+    struct PlainArea;
+    void UpdatePlainArea(const PlainArea& area, data::NewnessEvent& flags);
     void WireButtons();
 };
 

@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/ClaimDeeplinkArgument.h"
 #include "data/LootGrant.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
 namespace devbackend {
 namespace {
-
-struct ClaimArgument {
-    std::optional<std::string> deeplink;
-    std::optional<std::string> meta;
-
-    static constexpr auto JsonMembers() {
-        return std::tuple{
-            json::Member("deeplink", &ClaimArgument::deeplink),
-            json::Member("meta", &ClaimArgument::meta),
-        };
-    }
-};
 
 CommandEndpoint::Outcome Refused(const std::string& why) {
     logging::Logger::Instance().Info("devbackend: ClaimDeeplink refused: " + why);
@@ -53,7 +42,7 @@ void DeeplinkHandler::Register(CommandEndpoint& commands) {
 }
 
 std::optional<std::string> DeeplinkHandler::PrizeIdOf(const std::string& arguments) {
-    ClaimArgument argument;
+    data::ClaimDeeplinkArgument argument;
     if (!json::Read(arguments, argument) || !argument.deeplink || argument.deeplink->empty()) return std::nullopt;
     return argument.deeplink;
 }
