@@ -108,6 +108,19 @@ protected:
     std::vector<std::string> events;
 };
 
+// Start-up: the SDK may deliver before any frame has run on the kept object.
+TEST(DeepLinkListener, ALinkDeliveredBeforeTheFirstFrameIsKept) {
+    testing::QueueRig rig;
+    auto sdk = std::make_shared<platform::FakeAttributionSdk>();
+    engine::GameObject& kept = rig.Engine().CreateObject("DeepLinkListener");
+    rig.Engine().DontDestroyOnLoad(kept);
+    DeepLinkListener::AddTo(kept, sdk);
+    sdk->DeliverConversionData(Data{{"link", "karvo://open?action=prize&id=early"}});
+    rig.Step();
+    ASSERT_TRUE(DeepLinkManager::Of(rig.Engine()).LastDeepLink());
+    EXPECT_EQ(DeepLinkManager::Of(rig.Engine()).LastDeepLink()->id, "early");
+}
+
 TEST_F(DeepLinkTest, EachCallbackWritesItsConsoleLineAndOnlyALinkBecomesPending) {
     auto console = std::make_shared<data::testing::ConsoleLines>();
     const auto previous = logging::Console::SetOut(console);
