@@ -113,6 +113,11 @@ const WebRequestInfo* CommandManager::GetCurrent() const {
     return m_inFlight ? &m_inFlight->commands.front() : nullptr;
 }
 
+std::span<const WebRequestInfo> CommandManager::GetInFlight() const {
+    if (!m_inFlight) return {};
+    return m_inFlight->commands;
+}
+
 void CommandManager::ConnectTo(WebRequestHelper& helper) {
     engine::LifetimeWatch alive = m_lifetime.Watch();
     helper.SetQueueReset([this, alive] {

@@ -134,6 +134,8 @@ public:
     const std::deque<WebRequestInfo>& GetQueue() const { return m_queue; }
     // The first command of the POST in flight; null when idle.
     const WebRequestInfo* GetCurrent() const;
+    // Every command of the POST in flight, in order; empty when idle.
+    std::span<const WebRequestInfo> GetInFlight() const;
 
     // Makes `helper` empty this queue before every load of the "Error" scene.
     void ConnectTo(WebRequestHelper& helper);

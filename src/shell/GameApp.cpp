@@ -56,6 +56,7 @@
 #include "shell/AnalyticsHooks.h"
 #include "shell/BackButtonManager.h"
 #include "shell/CommandQueueEvents.h"
+#include "shell/DeepLinkListener.h"
 #include "shell/DiscordPopup.h"
 #include "shell/ExitGamePopup.h"
 #include "shell/InputBlocker.h"
@@ -245,6 +246,9 @@ void GameApp::CreatePersistentServices(engine::Scene&) {
                                                   m_settings.advertUnitId);
     KeptObject(engine, "InputBlocker").AddComponent<InputBlocker>();
     KeptObject(engine, "BackButtonManager").AddComponent<BackButtonManager>();
+    // Made with the first lasting services, so a deferred link that arrives
+    // during the start-up is kept until the lobby's popup queue ends.
+    DeepLinkListener::AddTo(KeptObject(engine, "DeepLinkListener"), m_platform.attributionSdk);
 }
 
 void GameApp::Start() { ManageScenes::LoadSceneSingle("Splash"); }

@@ -15,6 +15,7 @@
 #include "shell/ErrorScene.h"
 #include "shell/LoadingManager.h"
 #include "shell/Localize.h"
+#include "shell/NewLobbyManager.h"
 #include "shell/SettingsScreen.h"
 #include "shell/TopBarManager.h"
 #include "shell/UpdateScene.h"
@@ -72,6 +73,7 @@ void SceneTable::BuildMenuScene(engine::Scene& scene) {
     title.SetText(scene.Name());
     title.SetFontSize(72.f);
 
+    if (scene.Name() == "WorldMap") NewLobbyManager::Build(canvasObject);
     TopBarManager::Build(canvasObject);
     BottonBarMenu::Build(canvasObject, scene.Name());
     if (scene.Name() == "Shop") root.AddComponent<economy::Shop>();

@@ -12,6 +12,7 @@
 
 #include "devbackend/AccountStore.h"
 #include "devbackend/CommandEndpoint.h"
+#include "devbackend/DeeplinkHandler.h"
 #include "devbackend/FixtureTables.h"
 #include "devbackend/HttpServer.h"
 #include "devbackend/LoginEndpoints.h"
@@ -95,6 +96,8 @@ public:
     ProfileHandlers& ProfileCommands() { return m_profileHandlers; }
     // The server-decided "notify-payment" and what it granted.
     PaymentHandler& Payments() { return m_payments; }
+    // The server-decided "ClaimDeeplink": the prizes a test registers and their claims.
+    DeeplinkHandler& Deeplinks() { return m_deeplinks; }
     // What "/props-version" reports from now on; none: the fixture tables' version.
     void SetPropsVersion(std::optional<std::string> version);
     // The tables the shared rules and the handlers read: the backend's own copy of its
@@ -139,6 +142,7 @@ private:
                                      [this](const std::string& token) { return UserOfToken(token); }};
     ProfileHandlers m_profileHandlers;
     PaymentHandler m_payments;
+    DeeplinkHandler m_deeplinks;
     mutable std::mutex m_propsVersionMutex;
     std::optional<std::string> m_propsVersion;
     // None without a state file; loaded once, by the first Start().
