@@ -197,7 +197,11 @@ public:
         tzset();
     }
     ~ScopedTimeZone() {
-        if (m_old) setenv("TZ", m_old->c_str(), 1); else unsetenv("TZ");
+        if (m_old) {
+            setenv("TZ", m_old->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
         tzset();
     }
 
@@ -252,7 +256,9 @@ TEST(DeviceDates, DatesWithAndWithoutATimeOrAZoneGiveTheirInstant) {
         SCOPED_TRACE(row.name);
         const std::optional<json::DateTime> parsed = ParseDate(row.text);
         ASSERT_EQ(parsed.has_value(), row.unixSeconds.has_value());
-        if (parsed) EXPECT_EQ(DeviceUnixSeconds(*parsed, row.device), *row.unixSeconds);
+        if (parsed) {
+            EXPECT_EQ(DeviceUnixSeconds(*parsed, row.device), *row.unixSeconds);
+        }
     }
 }
 
