@@ -300,11 +300,11 @@ void ProtoPopup::BuildPlainLook(engine::GameObject& root) {
     popup.m_textTittle.emplace_back(&title);
     popup.m_subtittleText = &AddLabel(Part(frame, "TXT_Subtitle", {0.f, 410.f}, {780.f, 70.f}), 40.f);
 
-    engine::Label& body = AddLabel(Part(frame, "TXT_Body", {0.f, 100.f}, {780.f, 440.f}), k_defaultTextSize);
+    engine::Label& body = AddLabel(Part(frame, "TXT_Body", {0.f, 130.f}, {780.f, 420.f}), k_defaultTextSize);
     body.SetWordWrapping(true);
     popup.m_textBody = &body;
 
-    engine::GameObject& chest = Part(frame, "CNT_MailLoot", {0.f, -250.f}, {260.f, 260.f});
+    engine::GameObject& chest = Part(frame, "CNT_MailLoot", {0.f, -215.f}, {240.f, 240.f});
     popup.m_mailClaimLoot = &chest;
     engine::GameObject& closed = chest.CreateChild("IMG_ChestClosed");
     shell::SceneTable::Stretch(closed);
