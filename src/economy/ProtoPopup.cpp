@@ -270,8 +270,18 @@ void ProtoPopup::SetBlocking(bool blocking) {
     }
 }
 
+void ProtoPopup::OnEnable() {
+    if (!m_shown || m_closed || !m_parent || m_parent->ActiveSelf()) return;
+    SetBlocking(true);
+    StartCoroutine(Appear(IsPresent(m_shown->waitImages)));
+}
+
+void ProtoPopup::OnDisable() {
+    // Its appearance stops with it: the blocker must not stay up meanwhile.
+    SetBlocking(false);
+}
+
 void ProtoPopup::OnDestroy() {
-    // Gone before it showed (its scene unloaded): the blocker must not stay up.
     SetBlocking(false);
     BaseComponent::OnDestroy();
 }

@@ -80,6 +80,10 @@ public:
     static void BuildPlainLook(engine::GameObject& root);
 
 protected:
+    // Hidden with its scene (a menu switch) before it showed, it lets go of the input
+    // blocker and starts its appearance again when it is back.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

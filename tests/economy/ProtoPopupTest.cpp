@@ -16,6 +16,7 @@
 #include "json/Value.h"
 #include "logging/Console.h"
 #include "shell/AnalyticsHooks.h"
+#include "shell/InputBlocker.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
 
@@ -188,6 +189,28 @@ TEST_F(ProtoPopupTest, ItAppearsAfterAQuarterSecondOrOnceItsPicturesHaveArrived)
     EXPECT_FALSE(waiting.m_parent->ActiveSelf());
     m_harness.Step();
     EXPECT_TRUE(waiting.m_parent->ActiveSelf());
+}
+
+TEST_F(ProtoPopupTest, HiddenWithItsSceneBeforeItShowsItReleasesTheBlockerAndAppearsWhenBack) {
+    engine::GameObject& blockerObject = m_harness->CreateObject("InputBlocker");
+    shell::InputBlocker& blocker = blockerObject.AddComponent<shell::InputBlocker>();
+    blocker.Blocker = &blockerObject.CreateChild("Blocker");
+    blocker.Blocker->SetActive(false);
+    ProtoPopup& popup = Make();
+    engine::GameObject& scene = *popup.GetGameObject().Parent();
+
+    popup.ShowPopup(ProtopopupItem{}, {}, {}, false, {});
+    m_harness.RunFor(0.1);
+    EXPECT_TRUE(blocker.Blocker->ActiveSelf());
+    scene.SetActive(false);
+    EXPECT_FALSE(blocker.Blocker->ActiveSelf());
+    m_harness.RunFor(1.0);
+
+    scene.SetActive(true);
+    EXPECT_TRUE(blocker.Blocker->ActiveSelf());
+    m_harness.RunFor(0.3);
+    EXPECT_TRUE(popup.m_parent->ActiveSelf());
+    EXPECT_FALSE(blocker.Blocker->ActiveSelf());
 }
 
 TEST_F(ProtoPopupTest, ClosingRunsTheCloseActionOnceAndDestroysThePopup) {
