@@ -50,6 +50,8 @@ public:
 
     // Set up by the scene. The queue: objects each carrying a PopupBase component; the
     // scene lists its own popups, the remote ones are inserted when the queue starts.
+    // The mail screen is no entry: it answers only when the player closes the mailbox,
+    // which would hold the queue and the deep link behind it.
     std::vector<engine::Ref<engine::GameObject>> m_popupsToHandle;
     std::shared_ptr<economy::ProtoPopupResources> m_protoPopupResources;
     engine::Ref<engine::GameObject> m_protoPopupParent;  // lies on a canvas

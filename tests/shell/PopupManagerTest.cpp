@@ -591,6 +591,22 @@ TEST_F(PopupManagerTest, InsertionsStayWithinTheQueue) {
     }
 }
 
+TEST_F(PopupManagerTest, InitRunsTheQueueAsItStands) {
+    LoadTables({Offer("a", 1)});
+    PopupManager::lastOffersTs = k_now;  // held back: the start runs nothing
+    const Lobby lobby = StartLobby();
+    ASSERT_EQ(lobby.scenePopups[0]->shows, 0);
+
+    lobby.manager->Init();
+
+    EXPECT_EQ(Arrangement(*lobby.manager), "scene");
+    ASSERT_EQ(lobby.scenePopups[0]->shows, 1);
+    lobby.scenePopups[0]->onClose();
+    m_harness.Step();
+    EXPECT_EQ(m_handOvers, 1);
+    EXPECT_EQ(PopupManager::lastOffersTs, k_now);
+}
+
 TEST_F(PopupManagerTest, AnOfferIconsPopupShowsAtOnceWithoutActions) {
     PopupManager::lastOffersTs = k_now;
     const Lobby lobby = StartLobby();
