@@ -35,8 +35,8 @@ std::optional<LiveOpsManager::Window> LiveOpsManager::RunningWindow(const data::
     if (!start || !end) return std::nullopt;
     // Midnight of the day after `end` on the calendar, so a day of a daylight-saving
     // change still ends at midnight.
-    const std::optional<json::DateTime> endDay = json::DateTime::FromParts(
-        end->Year(), end->Month(), end->Day(), 0, 0, 0, end->Kind(), 0, end->OffsetMinutes());
+    const std::optional<json::DateTime> endDay =
+        json::DateTime::FromParts(end->Year(), end->Month(), end->Day(), 0, 0, 0, end->Kind(), 0, end->OffsetMinutes());
     if (!endDay) return std::nullopt;
     const platform::SystemInfo* device = platform::SystemInfoSlot::Of(GetEngine()).info.get();
     return Window{platform::DeviceUnixSeconds(*start, device),
@@ -52,8 +52,7 @@ std::vector<LiveOpsManager::Definition> LiveOpsManager::GetActiveLiveops() const
     const std::shared_ptr<data::ProfileData> profile = data::PlayerProgressController::Instance().ProfileData();
     std::vector<Definition> active;
     for (const Definition& definition : LiveOpsData::Instance().Definitions()) {
-        if (static_cast<std::size_t>(CompletedStages(profile.get(), *definition)) ==
-            StageCount(*tables, *definition)) {
+        if (static_cast<std::size_t>(CompletedStages(profile.get(), *definition)) == StageCount(*tables, *definition)) {
             continue;
         }
         const std::optional<Window> window = RunningWindow(*definition);

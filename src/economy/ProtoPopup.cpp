@@ -74,8 +74,7 @@ std::string Translate(const std::optional<std::string>& key) { return shell::Loc
 
 // --- the plain look ---
 
-engine::GameObject& Part(engine::GameObject& parent, const char* name, engine::Vector2 position,
-                         engine::Vector2 size) {
+engine::GameObject& Part(engine::GameObject& parent, const char* name, engine::Vector2 position, engine::Vector2 size) {
     engine::GameObject& child = parent.CreateChild(name);
     child.UiRect().anchoredPosition = position;
     child.SetUiRectSize(size);
@@ -330,9 +329,8 @@ void ProtoPopup::BuildPlainLook(engine::GameObject& root) {
     popup.m_claimedLootText = &claimed.GetGameObject();
 
     engine::Label* claimText = nullptr;
-    popup.m_claimButton =
-        &AddButton(Part(frame, "BTN_Claim", {0.f, -470.f}, {520.f, 150.f}), shell::SceneTable::k_buttonColor,
-                   "#generic_accept", 52.f, &claimText);
+    popup.m_claimButton = &AddButton(Part(frame, "BTN_Claim", {0.f, -470.f}, {520.f, 150.f}),
+                                     shell::SceneTable::k_buttonColor, "#generic_accept", 52.f, &claimText);
     popup.m_claimText = claimText;
     popup.m_backButton = &AddButton(Part(frame, "BTN_Back", {380.f, 540.f}, {110.f, 110.f}), k_closeColor, "X", 60.f);
     popup.m_removeButton =

@@ -9,8 +9,8 @@
 #include "data/ProfileData.h"
 #include "data/PropsData.h"
 #include "economy/LiveOpsManager.h"
-#include "economy/Mailbox.h"
 #include "economy/MailData.h"
+#include "economy/Mailbox.h"
 #include "economy/ProtoPopup.h"
 #include "economy/ProtoPopupResources.h"
 #include "engine/Engine.h"
@@ -71,10 +71,10 @@ PopupManager::OfferScan PopupManager::ScanOffers(bool stopAtFault) const {
         const std::optional<std::int64_t> start = RecordDate(record.dateStart, device);
         const std::optional<std::int64_t> end = RecordDate(record.dateEnd, device);
         if (!start || !end) {
-            const std::string fault = "popup " + Quoted(record.id) + ": " +
-                                      (!start ? "dateStart " + Quoted(record.dateStart)
-                                              : "dateEnd " + Quoted(record.dateEnd)) +
-                                      " is not a date";
+            const std::string fault =
+                "popup " + Quoted(record.id) + ": " +
+                (!start ? "dateStart " + Quoted(record.dateStart) : "dateEnd " + Quoted(record.dateEnd)) +
+                " is not a date";
             if (!scan.fault) scan.fault = fault;
             if (stopAtFault) return scan;
             logging::Console::WriteLine("[PopupManager] " + fault + "; it is left out");

@@ -48,7 +48,8 @@ protected:
 
     std::vector<std::string> ActiveIds() const {
         std::vector<std::string> ids;
-        for (const LiveOpsManager::Definition& definition : m_manager->GetActiveLiveops()) ids.push_back(definition->id);
+        for (const LiveOpsManager::Definition& definition : m_manager->GetActiveLiveops())
+            ids.push_back(definition->id);
         return ids;
     }
 
@@ -83,8 +84,9 @@ TEST_F(LiveOpsManagerTest, ALiveOpRunsFromItsStartDayThroughItsWholeEndDay) {
         m_now = row.now;
         EXPECT_EQ(ActiveIds(), row.active);
     }
-    EXPECT_EQ(m_console->lines.back(),
-              "[LiveOpsManager] live op unreadable: start \"soon\" or end \"2026-12-31\" is not a date; it is left out");
+    EXPECT_EQ(
+        m_console->lines.back(),
+        "[LiveOpsManager] live op unreadable: start \"soon\" or end \"2026-12-31\" is not a date; it is left out");
 }
 
 TEST_F(LiveOpsManagerTest, CompletedQuestsAndUnfinishedTutorialsRunNothing) {
@@ -98,7 +100,8 @@ TEST_F(LiveOpsManagerTest, CompletedQuestsAndUnfinishedTutorialsRunNothing) {
 
     engine::GameObject& director = m_harness->CreateObject("TutorialManager");
     tutorial::TutorialManager& tutorials = director.AddComponent<tutorial::TutorialManager>();
-    tutorials.m_tutorials.emplace_back(&director.CreateChild("Tutorial_StartCombat").AddComponent<tutorial::Tutorial>());
+    tutorials.m_tutorials.emplace_back(
+        &director.CreateChild("Tutorial_StartCombat").AddComponent<tutorial::Tutorial>());
     data::GameTables noTables;
     tutorials.Init(nullptr, noTables);
     EXPECT_EQ(ActiveIds(), std::vector<std::string>{});

@@ -13,12 +13,12 @@
 #include "engine/testing/TestHarness.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "json/Value.h"
 #include "logging/Console.h"
 #include "shell/AnalyticsHooks.h"
 #include "shell/InputBlocker.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
+#include "json/Value.h"
 
 namespace economy {
 namespace {
@@ -83,8 +83,8 @@ TEST_F(ProtoPopupTest, TheMainButtonDoesWhatTheRecordAsks) {
     const Row rows[] = {
         {"a pack waits for the shop's purchase button", [](ProtopopupItem& r) { r.shopItemID = "starter_pack"; },
          "#popup.see_offer", true, 0, 0, 0, After::Stays},
-        {"a chest is claimed and opens", [](ProtopopupItem& r) { r.loot = json::Value::MakeObject(); },
-         "#mails_claim", false, 1, 0, 0, After::Stays},
+        {"a chest is claimed and opens", [](ProtopopupItem& r) { r.loot = json::Value::MakeObject(); }, "#mails_claim",
+         false, 1, 0, 0, After::Stays},
         {"a pack wins over a chest for the label; the chest still opens",
          [](ProtopopupItem& r) {
              r.shopItemID = "starter_pack";

@@ -16,10 +16,10 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "json/Value.h"
 #include "render/PixelHarness.h"
 #include "shell/LocKit.h"
 #include "shell/SceneTable.h"
+#include "json/Value.h"
 
 namespace render {
 namespace {
@@ -87,7 +87,8 @@ TEST(ProtoPopupDrawing, EveryButtonCanBeSeenAndHitAndEveryTextShows) {
         economy::ProtoPopup& popup = *harness->Instantiate(*look, &popups).GetComponent<economy::ProtoPopup>();
         ProtopopupItem record;
         row.set(record);
-        popup.ShowPopup(record, [] {}, [] {}, row.removable, [] {});
+        popup.ShowPopup(
+            record, [] {}, [] {}, row.removable, [] {});
         harness.RunFor(0.5);
         if (row.claim) {
             popup.m_claimButton->Press();

@@ -28,7 +28,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/testing/UiTestDriver.h"
-#include "json/Json.h"
 #include "logging/Console.h"
 #include "platform/SystemInfo.h"
 #include "platform/testing/FixedSystemInfo.h"
@@ -37,6 +36,7 @@
 #include "shell/SceneTable.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialManager.h"
+#include "json/Json.h"
 
 namespace shell {
 namespace {
@@ -264,13 +264,27 @@ TEST_F(PopupManagerTest, CandidatesTakeTheirPlacesAroundTheScenesPopups) {
     };
     const std::vector<Row> rows = {
         {"one position left out before the first order reaching the threshold",
-         {Offer("a", 1), Offer("b", 2), Offer("c", 5), Offer("d", 7)}, {}, {}, 3.f, 1, "a@0 b@1 scene c@3 d@4"},
-        {"none reaching the threshold: the scene's popups follow", {Offer("a", 0), Offer("b", 1), Offer("c", 2)}, {},
-         {}, 3.f, 2, "a@0 b@1 c@2 scene scene"},
+         {Offer("a", 1), Offer("b", 2), Offer("c", 5), Offer("d", 7)},
+         {},
+         {},
+         3.f,
+         1,
+         "a@0 b@1 scene c@3 d@4"},
+        {"none reaching the threshold: the scene's popups follow",
+         {Offer("a", 0), Offer("b", 1), Offer("c", 2)},
+         {},
+         {},
+         3.f,
+         2,
+         "a@0 b@1 c@2 scene scene"},
         {"the first candidate reaching it", {Offer("a", 3), Offer("b", 4)}, {}, {}, 3.f, 1, "scene a@1 b@2"},
         {"the threshold is truncated toward zero", {Offer("a", 1), Offer("b", 2)}, {}, {}, 2.9f, 1, "a@0 scene b@2"},
         {"sorted by order, stable: offers, then the quest, then mails",
-         {Offer("late", 4), Offer("o", 2)}, {Mail("m", 2), Mail("n", 1)}, 2, 9.f, 1,
+         {Offer("late", 4), Offer("o", 2)},
+         {Mail("m", 2), Mail("n", 1)},
+         2,
+         9.f,
+         1,
          "n@0 o@1 quest_fire@2 m@3 late@4 scene"},
         {"a place past the queue's end appends", {Offer("a", 1), Offer("b", 5)}, {}, {}, 3.f, 0, "a@0 b@2"},
     };
@@ -354,15 +368,15 @@ TEST_F(PopupManagerTest, AnOfferStaysActiveADayPastItsEndBothEndsIncluded) {
         bool active;
     };
     const Row rows[] = {
-        {"an end day at midnight runs through the next midnight", "2026-12-01", "2026-12-18",
-         k_localMidnight + 86'400, true},
+        {"an end day at midnight runs through the next midnight", "2026-12-01", "2026-12-18", k_localMidnight + 86'400,
+         true},
         {"and not a second longer", "2026-12-01", "2026-12-18", k_localMidnight + 86'401, false},
         {"a start day begins at its midnight", "2026-12-18", "2026-12-31", k_localMidnight, true},
         {"not a second before", "2026-12-18", "2026-12-31", k_localMidnight - 1, false},
         {"an end in UTC counts in UTC", "2026-12-01", "2026-12-18T00:00:00Z", k_localMidnight + 3'600 + 86'400, true},
         {"one second past it", "2026-12-01", "2026-12-18T00:00:00Z", k_localMidnight + 3'600 + 86'401, false},
-        {"an end with its own offset", "2026-12-01", "2026-12-18T00:00:00-05:00",
-         k_localMidnight + 6 * 3'600 + 86'400, true},
+        {"an end with its own offset", "2026-12-01", "2026-12-18T00:00:00-05:00", k_localMidnight + 6 * 3'600 + 86'400,
+         true},
         {"an end time without a zone is the device's", "2026-12-01", "2026-12-18T12:00:00",
          k_localMidnight + 12 * 3'600 + 86'401, false},
     };
@@ -378,8 +392,8 @@ TEST_F(PopupManagerTest, AnOfferStaysActiveADayPastItsEndBothEndsIncluded) {
         m_harness.SetWallClockUnixSeconds(row.now);
         const Lobby lobby = StartLobby();
 
-        EXPECT_EQ(Ids(lobby.manager->GetActiveOffers()), row.active ? std::vector<std::string>{"a"}
-                                                                     : std::vector<std::string>{});
+        EXPECT_EQ(Ids(lobby.manager->GetActiveOffers()),
+                  row.active ? std::vector<std::string>{"a"} : std::vector<std::string>{});
     }
 }
 
@@ -391,8 +405,10 @@ TEST_F(PopupManagerTest, AnUnreadableDateStopsThePreparationAndNamesTheRecord) {
         const char* logged;
     };
     const Row rows[] = {
-        {"a start that is no date", "18/12/2026", "2026-12-31", "popup \"bad\": dateStart \"18/12/2026\" is not a date"},
-        {"a day that does not exist", "2026-12-01", "2026-12-32", "popup \"bad\": dateEnd \"2026-12-32\" is not a date"},
+        {"a start that is no date", "18/12/2026", "2026-12-31",
+         "popup \"bad\": dateStart \"18/12/2026\" is not a date"},
+        {"a day that does not exist", "2026-12-01", "2026-12-32",
+         "popup \"bad\": dateEnd \"2026-12-32\" is not a date"},
         {"no end at all", "2026-12-01", std::nullopt, "popup \"bad\": dateEnd none is not a date"},
     };
     for (const Row& row : rows) {
@@ -551,7 +567,8 @@ TEST_F(PopupManagerTest, UnfinishedTutorialsShowNothingAndHandNothingOver) {
     // A sequential tutorial still to run.
     engine::GameObject& director = m_harness->CreateObject("TutorialManager");
     tutorial::TutorialManager& tutorials = director.AddComponent<tutorial::TutorialManager>();
-    tutorials.m_tutorials.emplace_back(&director.CreateChild("Tutorial_StartCombat").AddComponent<tutorial::Tutorial>());
+    tutorials.m_tutorials.emplace_back(
+        &director.CreateChild("Tutorial_StartCombat").AddComponent<tutorial::Tutorial>());
     data::GameTables noTables;
     tutorials.Init(nullptr, noTables);
     Lobby lobby = StartLobby();
@@ -578,8 +595,8 @@ TEST_F(PopupManagerTest, InsertionsStayWithinTheQueue) {
         int order;
         const char* arrangement;
     };
-    const Row rows[] = {{-1, "new@-1 scene scene"}, {1, "scene new@1 scene"}, {2, "scene scene new@2"},
-                        {7, "scene scene new@7"}};
+    const Row rows[] = {
+        {-1, "new@-1 scene scene"}, {1, "scene new@1 scene"}, {2, "scene scene new@2"}, {7, "scene scene new@7"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.order);
         PopupManager::lastOffersTs = k_now;  // no gathering: the queue holds the scene's two
