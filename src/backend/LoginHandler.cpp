@@ -117,6 +117,29 @@ bool LoginHandler::Save() {
 
 void LoginHandler::Logout() { m_record.emplace(); }
 
+void LoginHandler::ChangeMusicOption() {
+    ::backend::LoginData& record = Record();
+    record.MusicEnabled = !record.MusicEnabled;
+    SaveOption("MusicEnabled");
+}
+
+void LoginHandler::ChangeSoundFXOption() {
+    ::backend::LoginData& record = Record();
+    record.SoundFxEnabled = !record.SoundFxEnabled;
+    SaveOption("SoundFxEnabled");
+}
+
+void LoginHandler::ChangeLanguage(std::string language) {
+    Record().SelectedLanguage = std::move(language);
+    SaveOption("SelectedLanguage");
+}
+
+void LoginHandler::SaveOption(std::string_view what) {
+    if (!Save()) {
+        Log().Error("LoginHandler: " + std::string(what) + " changed but the login record could not be saved");
+    }
+}
+
 // --- requests ---
 
 void LoginHandler::Later(std::function<void()> work) {

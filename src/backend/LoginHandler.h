@@ -68,6 +68,13 @@ public:
     bool Save();
     // A fresh default record in memory; the file is left as it is.
     void Logout();
+    // The player's switches and language, changed in the record and saved. A
+    // save that fails is logged and the change stays in memory, so the screen
+    // shows what the player chose; the next save writes it.
+    void ChangeMusicOption();
+    void ChangeSoundFXOption();
+    // `language`: a locale code of the game tables' language list, such as "es".
+    void ChangeLanguage(std::string language);
 
     // --- logins ---
     // `Unlogged`: a new guest account and its login; otherwise the refresh-token login.
@@ -108,6 +115,8 @@ private:
     LoginHandler() = default;
 
     ::backend::LoginData& Record();
+    // Saves after a change of the player's options; a failure is logged.
+    void SaveOption(std::string_view what);
     void Post(std::string_view path, bool withToken, WebRequestHelper::Fields fields, Completion completion,
               WebRequestHelper::WebRequestErrorBehaviour behaviour);
     WebRequestHelper::Fields WithEnvelope(WebRequestHelper::Fields fields) const;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace modes {
 namespace {
@@ -42,6 +43,18 @@ bool Helper::IsLowerVersion(std::string_view mailVersion, std::string_view appVe
         if (*app != *mail) return *app < *mail;
     }
     return false;
+}
+
+std::string Helper::AddSpaceForThousands(std::int32_t value) {
+    // Widened first: the magnitude of the lowest 32-bit value has no 32-bit form.
+    const std::int64_t wide = value;
+    const std::string digits = std::to_string(wide < 0 ? -wide : wide);
+    std::string grouped = wide < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 } // namespace modes

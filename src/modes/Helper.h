@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace modes {
@@ -13,6 +15,11 @@ public:
     // and positions only the longer text has, give false. A position that is not a decimal
     // whole number (empty, signed, letters, too large) ends the comparison with false.
     static bool IsLowerVersion(std::string_view mailVersion, std::string_view appVersion);
+
+    // The decimal digits in groups of three from the right, one blank between groups:
+    // 1234567 gives "1 234 567", 0 gives "0". A negative value gets "-" before the
+    // grouped digits ("-1 234"), down to the lowest 32-bit value.
+    static std::string AddSpaceForThousands(std::int32_t value);
 };
 
 } // namespace modes

@@ -11,17 +11,20 @@ std::unique_ptr<engine::Component> BadgeController::Clone() const {
     return copy;
 }
 
-void BadgeController::Start() {
-    m_view = GetGameObject().GetComponent<BadgeView>();
-    BadgeManager* found = BadgeManager::Find(GetEngine());
-    if (!found) {
+void BadgeController::Awake() {
+    BadgeManager* manager = BadgeManager::Find(GetEngine());
+    if (!manager) {
         return;  // no badges before the start-up made the manager
     }
-    BadgeManager& manager = *found;
-    m_token = manager.OnBadgeValueChange.Add([this](BadgeType type, std::int32_t value) { UpdateBadge(type, value); });
+    m_token = manager->OnBadgeValueChange.Add([this](BadgeType type, std::int32_t value) { UpdateBadge(type, value); });
     m_subscribed = true;
-    if (m_badgeType != BadgeType::TabNotification && m_view) {
-        m_view->SetView(manager.GetCurrentValue(m_badgeType));
+}
+
+void BadgeController::Start() {
+    m_view = GetGameObject().GetComponent<BadgeView>();
+    BadgeManager* manager = BadgeManager::Find(GetEngine());
+    if (manager && m_badgeType != BadgeType::TabNotification && m_view) {
+        m_view->SetView(manager->GetCurrentValue(m_badgeType));
     }
 }
 
@@ -38,10 +41,14 @@ void BadgeController::UpdateBadge(BadgeType pBadgeType, int pQty) {
     if (pBadgeType != m_badgeType) {
         return;
     }
+    // Changes arrive from Awake on, possibly before Start has found the view.
+    if (!m_view) {
+        m_view = GetGameObject().GetComponent<BadgeView>();
+    }
     if (m_view) {
         m_view->SetView(pQty);
     }
-    OnBadgeValueChange.Invoke();
+    OnBadgeValueChange.Invoke(pQty);
 }
 
 int BadgeController::GetBadgeValue() const {

@@ -14,28 +14,9 @@
 #include "engine/ui/Label.h"
 #include "shell/Localize.h"
 #include "shell/SceneTable.h"
+#include "shell/UiParts.h"
 
 namespace shell {
-namespace {
-
-engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector2 position,
-                          engine::Vector2 size) {
-    engine::GameObject& child = parent.CreateChild(name);
-    child.UiRect().anchoredPosition = position;
-    child.SetUiRectSize(size);
-    return child;
-}
-
-engine::Label& AddLabel(engine::GameObject& object, std::string_view text, float fontSize) {
-    engine::Label& label = object.AddComponent<engine::Label>();
-    label.SetText(std::string(text));
-    label.SetFontSize(fontSize);
-    label.SetAlignment(engine::TextAlignment::Center);
-    label.SetRaycastTarget(false);
-    return label;
-}
-
-}  // namespace
 
 void ErrorScene::Register(engine::SceneManager& scenes) { scenes.Register(std::string(k_name), &Build); }
 
@@ -58,17 +39,18 @@ engine::Button& ErrorScene::BuildNotice(engine::Scene& scene, std::string_view t
     SceneTable::Stretch(background);
     background.AddComponent<engine::Image>().SetColor({0.08f, 0.08f, 0.12f, 1.f});
 
-    AddLabel(Child(canvasObject, "Title", {0.f, 320.f}, {900.f, 160.f}), title, 72.f);
+    UiParts::AddLabel(UiParts::Child(canvasObject, "Title", {0.f, 320.f}, {900.f, 160.f}), title, 72.f);
     if (!message.empty()) {
-        AddLabel(Child(canvasObject, "Message", {0.f, 100.f}, {900.f, 240.f}), message, 48.f).SetWordWrapping(true);
+        UiParts::AddLabel(UiParts::Child(canvasObject, "Message", {0.f, 100.f}, {900.f, 240.f}), message, 48.f)
+            .SetWordWrapping(true);
     }
 
-    engine::GameObject& buttonObject = Child(canvasObject, "RetryButton", {0.f, -320.f}, {520.f, 160.f});
+    engine::GameObject& buttonObject = UiParts::Child(canvasObject, "RetryButton", {0.f, -320.f}, {520.f, 160.f});
     buttonObject.AddComponent<engine::Image>().SetColor(SceneTable::k_buttonColor);
     engine::Button& button = buttonObject.AddComponent<engine::Button>();
     engine::GameObject& buttonLabel = buttonObject.CreateChild("Text");
     SceneTable::Stretch(buttonLabel);
-    AddLabel(buttonLabel, buttonText, 56.f);
+    UiParts::AddLabel(buttonLabel, buttonText, 56.f);
     return button;
 }
 

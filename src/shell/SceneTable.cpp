@@ -5,12 +5,20 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "economy/Shop.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "shell/BottonBarMenu.h"
 #include "shell/ErrorScene.h"
 #include "shell/LoadingManager.h"
+#include "shell/Localize.h"
+#include "shell/SettingsScreen.h"
+#include "shell/TopBarManager.h"
 #include "shell/UpdateScene.h"
+#include "shell/widgets/AdaptCanvasScalerMatch.h"
 
 namespace shell {
 namespace {
@@ -31,7 +39,47 @@ engine::Label& AddLabel(engine::GameObject& parent, const char* name, engine::Ve
     return label;
 }
 
+// A backdrop per menu scene, so a tab change is seen at once.
+engine::Color MenuBackdrop(std::string_view scene) {
+    if (scene == "WorldMap") return {0.16f, 0.34f, 0.26f, 1.f};
+    if (scene == "SquadScreen") return {0.2f, 0.22f, 0.38f, 1.f};
+    if (scene == "Shop") return {0.36f, 0.24f, 0.16f, 1.f};
+    if (scene == "Battle") return {0.36f, 0.16f, 0.2f, 1.f};
+    return {0.28f, 0.2f, 0.34f, 1.f};
+}
+
 }  // namespace
+
+void SceneTable::BuildMenuScene(engine::Scene& scene) {
+    engine::GameObject& root = scene.CreateObject(scene.Name() + "Root");
+    engine::GameObject& canvasObject = root.CreateChild("Canvas");
+    AddCanvas(canvasObject);
+    // Tall phones match the width, so the bars keep their whole row.
+    canvasObject.AddComponent<AdaptCanvasScalerMatch>();
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
+    canvasObject.AddComponent<Localize>();
+
+    engine::GameObject& backdrop = canvasObject.CreateChild("Background");
+    Stretch(backdrop);
+    engine::Image& backdropImage = backdrop.AddComponent<engine::Image>();
+    backdropImage.SetColor(MenuBackdrop(scene.Name()));
+    backdropImage.SetRaycastTarget(false);
+
+    // The page itself, between the bars; its screen fills it.
+    engine::GameObject& content = canvasObject.CreateChild("Content");
+    Stretch(content);
+    engine::Label& title = AddLabel(content, "Title", {0.f, 0.f});
+    title.SetText(scene.Name());
+    title.SetFontSize(72.f);
+
+    TopBarManager::Build(canvasObject);
+    BottonBarMenu::Build(canvasObject, scene.Name());
+    if (scene.Name() == "Shop") root.AddComponent<economy::Shop>();
+
+    // Outside the root, which the menu switch hides with its scene: the first
+    // enabled event system routes for every loaded scene.
+    scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+}
 
 void SceneTable::BuildEmpty(engine::Scene& scene) {
     engine::GameObject& root = scene.CreateObject(scene.Name() + "Root");
@@ -103,10 +151,11 @@ void SceneTable::BuildLoadingScreen(engine::Scene& scene) {
 
 void SceneTable::Register(engine::SceneManager& scenes, engine::SceneBuilder splash) {
     scenes.Register("LoadingScreen", &BuildLoadingScreen);
-    for (const char* name :
-         {"Settings", "WorldMap", "SquadScreen", "Shop", "Battle", "HatchScreen", "Game", "Login", "Inventory"}) {
-        scenes.Register(name, &BuildEmpty);
+    for (const char* name : {"WorldMap", "SquadScreen", "Shop", "Battle", "HatchScreen"}) {
+        scenes.Register(name, &BuildMenuScene);
     }
+    scenes.Register("Settings", &SettingsScreen::Build);
+    for (const char* name : {"Game", "Login", "Inventory"}) scenes.Register(name, &BuildEmpty);
     ErrorScene::Register(scenes);
     UpdateScene::Register(scenes);
     scenes.Register("Splash", splash ? std::move(splash) : engine::SceneBuilder(&BuildEmpty));

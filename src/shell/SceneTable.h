@@ -16,8 +16,9 @@ class LoadingManager;
 
 // Registers the game's scenes with the engine: the loading scene, the settings
 // overlay, the menu group, "Game", "Login", "Inventory", "Error", "Update" and
-// "Splash". Most are still near-empty builders (a root object named after the
-// scene with "Root", which the switcher shows or hides); their screens fill them.
+// "Splash". Every scene keeps its screen under one root object named after the
+// scene with "Root", which the menu switch shows or hides; "Game", "Login" and
+// "Inventory" are still near-empty until their screens land.
 class SceneTable {
 public:
     // `splash` builds "Splash"; without one it is a bare root object, so the
@@ -28,6 +29,9 @@ public:
     // A progress bar and loading text on a canvas, driven by the returned manager
     // (the loading scene's and the splash scene's).
     static LoadingManager& AddLoadingBar(engine::GameObject& canvasObject);
+    // A menu scene: its page between the top bar and the bottom bar, whose
+    // current tab is the scene's own.
+    static void BuildMenuScene(engine::Scene& scene);
     // A root object "<scene>Root" holding only a canvas with the scene's name
     // as a centred title, until the scene's screen lands.
     static void BuildEmpty(engine::Scene& scene);

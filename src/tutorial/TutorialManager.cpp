@@ -90,6 +90,23 @@ bool TutorialManager::TryThrowTutorials() {
     return true;
 }
 
+void TutorialManager::StartTriggeredTutorial(TutorialName name) {
+    const auto found = std::find_if(m_triggeredTutorials.begin(), m_triggeredTutorials.end(),
+                                    [name](const engine::Ref<Tutorial>& held) { return held && held->m_name == name; });
+    if (found == m_triggeredTutorials.end()) {
+        WriteNotTriggered(name);
+        return;
+    }
+    // Held apart: a first step that finishes at once may take the tutorial off the list.
+    const engine::Ref<Tutorial> tutorial = *found;
+    tutorial->SetStartcondition();
+}
+
+void TutorialManager::WriteNotTriggered(TutorialName name) {
+    logging::Console::WriteLine("[Tutorial Manager] Couldn't start Triggered tutorial " + TutorialNameText(name) +
+                                ", it doesn't exist in the TriggeredTutorial List");
+}
+
 void TutorialManager::TutorialStart(Tutorial& tutorial) {
     // Hooked first, so a first step that finishes at once still reaches the handler.
     HookFinish(tutorial);

@@ -50,6 +50,14 @@ public:
     void TutorialStart(Tutorial& tutorial);
     // True when no sequential tutorial remains.
     bool AllTutorialsViewed() const { return m_tutorials.empty(); }
+    // Arms the first step of the first triggered tutorial of that name. A name the
+    // triggered list does not hold (never listed, or finished and dropped) writes
+    // WriteNotTriggered's console line and starts nothing: screens call this every
+    // time their moment comes.
+    void StartTriggeredTutorial(TutorialName name);
+    // The console line of a triggered tutorial that cannot start; also what a screen
+    // writes when no director exists any more.
+    static void WriteNotTriggered(TutorialName name);
 
     // What the end of a tutorial does (recording it in the profile, starting the next
     // one): installed by the tutorial flow. Without one a finished tutorial stays listed.

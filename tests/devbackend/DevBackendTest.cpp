@@ -48,9 +48,11 @@ TEST_F(DevBackendTest, ServesTheFixtureTablesAndTexts) {
     ASSERT_FALSE(tables.Failed()) << tables.errorText;
     EXPECT_EQ(tables.body, FixtureText("tables/props.json"));
 
-    const HttpResponse texts = Get("/en.json");
-    ASSERT_FALSE(texts.Failed()) << texts.errorText;
-    EXPECT_EQ(texts.body, FixtureText("tables/texts_en.json"));
+    for (const std::string language : {"en", "es"}) {
+        const HttpResponse texts = Get("/" + language + ".json");
+        ASSERT_FALSE(texts.Failed()) << language << ": " << texts.errorText;
+        EXPECT_EQ(texts.body, FixtureText("tables/texts_" + language + ".json"));
+    }
 
     struct TablesVersion {
         std::string Version;

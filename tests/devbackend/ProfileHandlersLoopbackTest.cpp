@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "data/ProfileData.h"
 #include "data/ProfileResolverResponse.h"
 #include "devbackend/LoopbackExchange.h"
 #include "devbackend/TestBackend.h"
@@ -25,6 +27,7 @@ class ProfileHandlersLoopbackTest : public devbackend::DevBackendSuite {
 protected:
     void TearDown() override {
         s_backend->ProfileCommands().SetClock(nullptr);
+        s_backend->ProfileCommands().SetDefaultProfile(std::nullopt);
         s_backend->SetPropsVersion(std::nullopt);
     }
 
@@ -59,6 +62,39 @@ TEST_F(ProfileHandlersLoopbackTest, ANewAccountGetsItsDefaultProfileThenRenewsIt
     ASSERT_FALSE(renewed.Failed()) << renewed.errorText << renewed.body;
     ASSERT_TRUE(json::Read(renewed.body, reply)) << renewed.body;
     EXPECT_EQ(reply.profile.Missions->DailyReloadTime.ToString(), "2026-12-18T00:00:00Z");
+}
+
+// A test sets what new accounts start with; the counters and missions are still the
+// backend's, and putting it back gives the fixture's profile again.
+TEST_F(ProfileHandlersLoopbackTest, ADefaultProfileSetByATestIsWhatNewAccountsGetUntilPutBack) {
+    s_backend->ProfileCommands().SetClock([] { return *json::DateTime::FromParts(2026, 12, 16, 10, 30, 0); });
+    const std::optional<data::ProfileData> fixture = s_backend->ProfileCommands().DefaultProfile();
+    ASSERT_TRUE(fixture);
+    data::ProfileData rich = *fixture;
+    rich.Gems = 9'999;
+    rich.AllNewTutorialsFinished = true;
+    s_backend->ProfileCommands().SetDefaultProfile(rich);
+    EXPECT_EQ(s_backend->ProfileCommands().DefaultProfile(), rich);
+
+    const auto fill = [&](const std::string& userId) {
+        s_backend->Accounts().SeedAccount(userId, "token-" + userId);
+        const HttpResponse filled = Command("token-" + userId, "FillDefaultProfile", R"("")");
+        EXPECT_FALSE(filled.Failed()) << filled.errorText << filled.body;
+        return s_backend->Profiles().Get(userId).value_or(data::ProfileData{});
+    };
+    const data::ProfileData given = fill("user-rich");
+    EXPECT_EQ(given.Gems, 9'999);
+    EXPECT_TRUE(given.AllNewTutorialsFinished);
+    ASSERT_TRUE(given.Energy);
+    EXPECT_EQ(given.Energy->ts, json::DateTime::FromParts(2026, 12, 16, 10, 30, 0)->ToUnixSeconds());
+    ASSERT_TRUE(given.Missions);
+    EXPECT_EQ(given.Missions->DailyReloadTime.ToString(), "2026-12-17T00:00:00Z");
+
+    s_backend->ProfileCommands().SetDefaultProfile(std::nullopt);
+    EXPECT_EQ(s_backend->ProfileCommands().DefaultProfile(), fixture);
+    const data::ProfileData plain = fill("user-plain");
+    EXPECT_EQ(plain.Gems, fixture->Gems);
+    EXPECT_FALSE(plain.AllNewTutorialsFinished);
 }
 
 TEST_F(ProfileHandlersLoopbackTest, TheTablesVersionAnswerCanBeChangedAndPutBack) {

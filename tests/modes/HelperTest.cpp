@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 namespace modes {
 namespace {
 
@@ -31,6 +34,27 @@ TEST(Helper, IsLowerVersionComparesTheFirstDifferingCommonPosition) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Helper::IsLowerVersion(c.mail, c.app), c.lower) << "mail " << c.mail << ", app " << c.app;
+    }
+}
+
+TEST(Helper, AddSpaceForThousandsGroupsDigitsInThrees) {
+    struct Case {
+        std::int32_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {999, "999"},
+        {1000, "1 000"},
+        {0, "0"},
+        {1234567, "1 234 567"},
+        {100000, "100 000"},
+        {-1234, "-1 234"},
+        {-999, "-999"},
+        {INT32_MAX, "2 147 483 647"},
+        {INT32_MIN, "-2 147 483 648"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Helper::AddSpaceForThousands(c.value), c.text) << c.value;
     }
 }
 

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,14 +14,9 @@
 #include "engine/SceneManager.h"
 #include "engine/testing/TestHarness.h"
 #include "engine/ui/Button.h"
-#include "platform/CurlHttpClient.h"
 #include "platform/ScopedTempFolder.h"
-#include "platform/testing/FixedSystemInfo.h"
-#include "platform/testing/RecordingLocalNotificationLayer.h"
+#include "render/DrawnGameRun.h"
 #include "render/PixelHarness.h"
-#include "shell/GameApp.h"
-#include "shell/LoadingManager.h"
-#include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
 #include "shell/SplashManager.h"
 
@@ -37,63 +29,11 @@ struct ScreenSize {
     int height;
 };
 
-// The game against the development backend on a fake clock, drawn at one size.
-class GameRun {
+// The game drawn at one size.
+class GameRun : public DrawnGameRun {
 public:
     GameRun(devbackend::DevBackend& backend, const std::filesystem::path& folder, ScreenSize size)
-        : pixels(harness.GetEngine(), size.width, size.height) {
-        platform::Settings settings;
-        settings.gateway = backend.BaseUrl();
-        settings.applicationVersion = "1.0.0";
-        settings.applicationId = "com.karvo.client";
-        settings.dataFolder = folder.string();
-        settings.allowLoopbackHttp = true;
-        shell::GamePlatform platform = shell::GamePlatform::Desktop(harness.GetEngine(), settings);
-        auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
-        client = http.get();
-        platform.http = std::move(http);
-        platform.notifications = std::make_unique<platform::RecordingLocalNotificationLayer>();
-        platform.systemInfo = std::make_shared<platform::FixedSystemInfo>();
-        app.emplace(harness.GetEngine(), settings, std::move(platform));
-        harness->Scenes().OnSceneLoaded.Add([this](engine::Scene& scene, engine::LoadSceneMode) {
-            for (engine::GameObject* root : scene.RootObjects()) {
-                if (auto* loading = root->GetComponent<shell::LoadingManager>()) {
-                    loading->OnProgressShown.Add([this](float progress) { lastProgress = progress; });
-                }
-            }
-        });
-        app->Start();
-    }
-
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int frame = 0; frame < 2000; ++frame) {
-            if (condition()) return true;
-            client->WaitForActivity(std::chrono::milliseconds(10));
-            harness.Step();
-        }
-        return condition();
-    }
-
-    bool IsLoaded(const std::string& name) {
-        for (engine::Scene* scene : harness->Scenes().LoadedScenes()) {
-            if (scene->Name() == name) return true;
-        }
-        return false;
-    }
-
-    // The harness's checks on the current frame, and its PNG.
-    void ExpectSeenAndReadable(const std::string& frame) {
-        pixels.Render();
-        EXPECT_EQ(pixels.CheckButtons(), std::vector<std::string>{}) << frame;
-        EXPECT_EQ(pixels.CheckLabels(), std::vector<std::string>{}) << frame;
-        pixels.SavePng(frame);
-    }
-
-    engine::TestHarness harness;
-    PixelHarness pixels;
-    platform::CurlHttpClient* client = nullptr;
-    std::optional<float> lastProgress;
-    std::optional<shell::GameApp> app;
+        : DrawnGameRun(backend, folder, size.width, size.height) {}
 };
 
 class StartUpScenesTest : public testing::TestWithParam<ScreenSize> {
@@ -108,8 +48,8 @@ protected:
 
 TEST_P(StartUpScenesTest, SplashLoadingScreenAndWorldMapCanBeSeenAndUsed) {
     GameRun run(m_backend, m_folder.Path(), GetParam());
-    ASSERT_TRUE(run.RunUntil([&] { return run.lastProgress && *run.lastProgress >= 0.3f; }));
-    ASSERT_LT(*run.lastProgress, 1.f);
+    ASSERT_TRUE(run.RunUntil([&] { return !run.splashProgress.empty() && run.splashProgress.back() >= 0.3f; }));
+    ASSERT_LT(run.splashProgress.back(), 1.f);
     run.ExpectSeenAndReadable(Frame("Splash-midway"));
     engine::GameObject* bar = run.harness->Find("ProgressBar");
     ASSERT_NE(bar, nullptr);
@@ -118,22 +58,22 @@ TEST_P(StartUpScenesTest, SplashLoadingScreenAndWorldMapCanBeSeenAndUsed) {
     ASSERT_TRUE(run.RunUntil([&] { return run.IsLoaded("LoadingScreen"); }));
     run.ExpectSeenAndReadable(Frame("LoadingScreen"));
 
-    ASSERT_TRUE(run.RunUntil([&] { return run.IsLoaded("WorldMap") && !shell::ManageScenes::IsSwitching(); }));
+    ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
     run.ExpectSeenAndReadable(Frame("WorldMap"));
-    int titles = 0;
+    // The other scenes of the menu group are hidden: only the world map's page title shows.
+    std::vector<std::string> titles;
     for (const engine::DrawItem& item : run.pixels.List().items) {
-        if (item.kind == engine::DrawKind::Text) {
-            EXPECT_EQ(item.text, "WorldMap");  // the other scenes of the menu group are hidden
-            ++titles;
+        for (const char* scene : {"WorldMap", "SquadScreen", "Shop", "Battle", "HatchScreen"}) {
+            if (item.kind == engine::DrawKind::Text && item.text == scene) titles.push_back(item.text);
         }
     }
-    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(titles, std::vector<std::string>{"WorldMap"});
 }
 
 TEST_P(StartUpScenesTest, AFailedStartUpOffersRetryAndLoginThatCanBeSeenAndHit) {
     {
         GameRun first(m_backend, m_folder.Path(), GetParam());
-        ASSERT_TRUE(first.RunUntil([&] { return first.IsLoaded("WorldMap") && !shell::ManageScenes::IsSwitching(); }));
+        ASSERT_TRUE(first.RunUntil([&] { return first.ReachedWorldMap(); }));
     }
     m_backend.Login().SetRefreshFailure(401);
     GameRun run(m_backend, m_folder.Path(), GetParam());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,6 +14,8 @@
 #include "backend/LoginData.h"
 #include "backend/LoginHandler.h"
 #include "backend/WebRequestHelper.h"
+#include "data/PlayerProgressController.h"
+#include "data/ProfileData.h"
 #include "backend/LoginDataStore.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/TestBackend.h"
@@ -28,19 +29,17 @@
 #include "json/Value.h"
 #include "logging/Logger.h"
 #include "files/AtomicFile.h"
-#include "platform/CurlHttpClient.h"
 #include "platform/FileCredentialStore.h"
 #include "platform/Preferences.h"
 #include "platform/ScopedTempFolder.h"
 #include "platform/testing/FixedSystemInfo.h"
 #include "platform/testing/ScriptedHttpClient.h"
-#include "platform/testing/RecordingCustomerEngagementSdk.h"
-#include "platform/testing/RecordingLocalNotificationLayer.h"
 #include "shell/BackButtonManager.h"
 #include "shell/GameApp.h"
 #include "shell/InputBlocker.h"
-#include "shell/LoadingManager.h"
+#include "shell/LocKit.h"
 #include "shell/ManageScenes.h"
+#include "support/GameRun.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialManager.h"
 
@@ -49,6 +48,8 @@ namespace {
 
 using devbackend::ServerRequest;
 using devbackend::ServerResponse;
+using support::GameRun;
+using support::LoadedSceneNames;
 
 const std::vector<std::string> k_menuGroup = {"WorldMap", "SquadScreen", "Shop", "Battle", "HatchScreen"};
 
@@ -66,72 +67,6 @@ std::vector<std::string> StartUpPaths(const std::vector<ServerRequest>& log) {
     return paths;
 }
 
-std::vector<std::string> LoadedSceneNames(engine::Engine& engine) {
-    std::vector<std::string> names;
-    for (engine::Scene* scene : engine.Scenes().LoadedScenes()) names.push_back(scene->Name());
-    return names;
-}
-
-// One run of the game: an engine on a fake clock, the app with the desktop
-// stand-ins over a data folder, and curl talking to the development backend.
-class GameRun {
-public:
-    GameRun(devbackend::DevBackend& backend, const std::filesystem::path& dataFolder) {
-        platform::Settings settings;
-        settings.gateway = backend.BaseUrl();
-        settings.applicationVersion = "1.0.0";
-        settings.applicationId = "com.karvo.client";
-        settings.dataFolder = dataFolder.string();
-        settings.allowLoopbackHttp = true;
-        GamePlatform platform = GamePlatform::Desktop(harness.GetEngine(), settings);
-        auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
-        client = http.get();
-        platform.http = std::move(http);
-        auto layer = std::make_unique<platform::RecordingLocalNotificationLayer>();
-        notifications = layer.get();
-        platform.notifications = std::move(layer);
-        auto engagementSdk = std::make_unique<platform::testing::RecordingCustomerEngagementSdk>();
-        engagement = engagementSdk.get();
-        platform.engagement = std::move(engagementSdk);
-        platform.systemInfo = std::make_shared<platform::FixedSystemInfo>();
-        app.emplace(harness.GetEngine(), settings, std::move(platform));
-        harness->Scenes().OnSceneLoaded.Add([this](engine::Scene& scene, engine::LoadSceneMode) {
-            if (scene.Name() != "Splash") return;
-            if (onSplashLoaded) onSplashLoaded(scene);
-            for (engine::GameObject* root : scene.RootObjects()) {
-                if (auto* loading = root->GetComponent<LoadingManager>()) {
-                    loading->OnProgressShown.Add([this](float progress) { splashProgress.push_back(progress); });
-                }
-            }
-        });
-    }
-
-    // Frames, with the HTTP client given time to read its sockets, until the
-    // condition holds; false after about 20 seconds of real time.
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int frame = 0; frame < 2000; ++frame) {
-            if (condition()) return true;
-            client->WaitForActivity(std::chrono::milliseconds(10));
-            harness.Step();
-        }
-        return condition();
-    }
-
-    bool IsLoaded(const std::string& scene) {
-        const std::vector<std::string> loaded = LoadedSceneNames(harness.GetEngine());
-        return std::find(loaded.begin(), loaded.end(), scene) != loaded.end();
-    }
-    bool ReachedWorldMap() { return IsLoaded("WorldMap") && !ManageScenes::IsSwitching(); }
-
-    engine::TestHarness harness;
-    platform::CurlHttpClient* client = nullptr;
-    platform::RecordingLocalNotificationLayer* notifications = nullptr;
-    platform::testing::RecordingCustomerEngagementSdk* engagement = nullptr;
-    std::vector<float> splashProgress;
-    std::function<void(engine::Scene&)> onSplashLoaded;
-    std::optional<GameApp> app;
-};
-
 class StartUpTest : public testing::Test {
 protected:
     StartUpTest() {
@@ -142,8 +77,18 @@ protected:
 
     std::unique_ptr<GameRun> StartGame() {
         auto run = std::make_unique<GameRun>(m_backend, m_folder.Path());
-        run->app->Start();
+        run->Start();
         return run;
+    }
+
+    // Another start on the same data folder, with a fresh request log; false when it does
+    // not reach the world map. `paths` is what it asked for.
+    [[nodiscard]] bool StartAgainToWorldMap(std::unique_ptr<GameRun>& run, std::vector<std::string>& paths) {
+        m_backend.ClearRequestLog();
+        run = StartGame();
+        const bool reached = run->RunUntil([&] { return run->ReachedWorldMap(); });
+        paths = StartUpPaths(m_backend.RequestLog());
+        return reached;
     }
 
     devbackend::TestBackend m_backend;
@@ -194,10 +139,9 @@ TEST_F(StartUpTest, AFirstStartReachesTheWorldMapAsAGuestAndASecondStartRefreshe
         EXPECT_EQ(run->engagement->users.front(), record.Email.value_or("?"));
     }
 
-    m_backend.ClearRequestLog();
-    auto second = StartGame();
-    ASSERT_TRUE(second->RunUntil([&] { return second->ReachedWorldMap(); }));
-    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    std::unique_ptr<GameRun> second;
+    std::vector<std::string> paths;
+    ASSERT_TRUE(StartAgainToWorldMap(second, paths));
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/login-refresh-token"), paths.end());
     EXPECT_EQ(std::find(paths.begin(), paths.end(), "/guest"), paths.end());
     EXPECT_EQ(second->notifications->CancelAllCalls(), 0);
@@ -336,7 +280,7 @@ TEST_F(StartUpTest, APendingSequentialTutorialKeepsTheWorldMapClosed) {
         engine::GameObject& object = scene.CreateObject("Tutorial_StartCombat");
         director->m_tutorials.emplace_back(&object.AddComponent<tutorial::Tutorial>());
     };
-    run->app->Start();
+    run->Start();
     // The mail list is the last request before the tutorial step.
     ASSERT_TRUE(run->RunUntil([&] {
         const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
@@ -345,6 +289,46 @@ TEST_F(StartUpTest, APendingSequentialTutorialKeepsTheWorldMapClosed) {
     for (int frame = 0; frame < 30; ++frame) run->harness.Step();
     EXPECT_FALSE(run->IsLoaded("WorldMap"));
     EXPECT_TRUE(run->IsLoaded("Splash"));
+}
+
+// With every tutorial finished, as the end-to-end runs start, the director drops even a
+// pending sequential tutorial and the start-up goes on to the world map.
+TEST_F(StartUpTest, AProfileWithEveryTutorialFinishedDropsAPendingTutorialAndReachesTheWorldMap) {
+    ASSERT_TRUE(support::FinishEveryTutorial(m_backend));
+    auto run = std::make_unique<GameRun>(m_backend, m_folder.Path());
+    engine::Ref<tutorial::Tutorial> pending;
+    run->onSplashLoaded = [&pending](engine::Scene& scene) {
+        auto* director = scene.GetEngine().FindObjectOfType<tutorial::TutorialManager>();
+        ASSERT_NE(director, nullptr);
+        engine::GameObject& object = scene.CreateObject("Tutorial_StartCombat");
+        pending = engine::Ref<tutorial::Tutorial>(&object.AddComponent<tutorial::Tutorial>());
+        director->m_tutorials.emplace_back(pending);
+    };
+    run->Start();
+    ASSERT_TRUE(run->RunUntil([&] { return run->ReachedWorldMap(); }));
+    EXPECT_FALSE(pending);
+    const std::shared_ptr<data::ProfileData> profile = data::PlayerProgressController::Instance().ProfileData();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->AllNewTutorialsFinished);
+}
+
+// The language a player chose is stored in the login record; the next start-up asks the
+// backend for that text table and plays in it.
+TEST_F(StartUpTest, ASelectedLanguageFetchesItsTextTableAtTheNextStart) {
+    {
+        auto first = StartGame();
+        ASSERT_TRUE(first->RunUntil([&] { return first->ReachedWorldMap(); }));
+        backend::LoginData record = first->app->LoginStore().Load();
+        record.SelectedLanguage = "es";
+        ASSERT_TRUE(first->app->LoginStore().Save(record));
+    }
+    std::unique_ptr<GameRun> second;
+    std::vector<std::string> paths;
+    ASSERT_TRUE(StartAgainToWorldMap(second, paths));
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/es.json"), paths.end());
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), "/en.json"), paths.end());
+    EXPECT_EQ(LocKit::Instance().Language(), "es");
+    EXPECT_EQ(LocKit::Instance().Get("#generic_retry"), "Reintentar");
 }
 
 // How a login record file ends up damaged: what is left in its place (none: a folder).
@@ -372,10 +356,9 @@ TEST_P(StartUpDamagedRecordTest, TheNextStartLogsInToTheSameAccountAndKeepsTheFi
         std::filesystem::create_directory(file);
     }
 
-    m_backend.ClearRequestLog();
-    auto second = StartGame();
-    ASSERT_TRUE(second->RunUntil([&] { return second->ReachedWorldMap(); }));
-    const std::vector<std::string> paths = StartUpPaths(m_backend.RequestLog());
+    std::unique_ptr<GameRun> second;
+    std::vector<std::string> paths;
+    ASSERT_TRUE(StartAgainToWorldMap(second, paths));
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/login-refresh-token"), paths.end());
     EXPECT_EQ(std::find(paths.begin(), paths.end(), "/guest"), paths.end());
     ASSERT_NE(backend::LoginHandler::LoginData(), nullptr);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/ConsoleLines.h"
 #include "data/GameTables.h"
 #include "data/ProfileData.h"
 #include "engine/testing/TestHarness.h"
+#include "logging/Console.h"
 #include "shell/BackButtonManager.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialStep.h"
@@ -145,6 +148,28 @@ TEST_F(TutorialManagerTest, InitKeepsTriggeredTutorialsThatMayStillRun) {
     EXPECT_FALSE(m_manager->m_triggeredTutorials[2]->m_repeatable);
     // Triggered tutorials never count as sequential ones.
     EXPECT_FALSE(m_manager->TryThrowTutorials());
+}
+
+TEST_F(TutorialManagerTest, ATriggeredTutorialStartsOnlyWhenItsNameIsListed) {
+    Tutorial& pvp = AddTutorial(TutorialName::Tutorial_PVP, true);
+    AddTutorial(TutorialName::Tutorial_Pokedex, true);
+    m_profile.FinishedNewTutorials = std::vector<std::string>{"Tutorial_Pokedex"};
+    m_manager->Init(&m_profile, m_tables);
+    const auto lines = std::make_shared<data::testing::ConsoleLines>();
+    const auto previous = logging::Console::SetOut(lines);
+
+    m_manager->StartTriggeredTutorial(TutorialName::Tutorial_PVP);
+    // Finished and dropped at Init, and never listed: neither starts.
+    m_manager->StartTriggeredTutorial(TutorialName::Tutorial_Pokedex);
+    m_manager->StartTriggeredTutorial(TutorialName::Tutorial_TitanPostfight);
+    logging::Console::SetOut(previous);
+
+    EXPECT_EQ(StepOf(pvp).armed, 1);
+    EXPECT_EQ(lines->lines,
+              (std::vector<std::string>{"[Tutorial Manager] Couldn't start Triggered tutorial Tutorial_Pokedex, it "
+                                        "doesn't exist in the TriggeredTutorial List",
+                                        "[Tutorial Manager] Couldn't start Triggered tutorial Tutorial_TitanPostfight, "
+                                        "it doesn't exist in the TriggeredTutorial List"}));
 }
 
 TEST_F(TutorialManagerTest, WithoutAProfileNothingIsDropped) {

@@ -1,17 +1,10 @@
 #include "devbackend/DevBackend.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "data/PropsData.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
 namespace devbackend {
 namespace {
-
-constexpr std::uintmax_t k_maxFixtureBytes = 64u << 20;
-constexpr std::string_view k_tablesFile = "props.json";
 
 // Language codes as they appear in text-table names ("en", "pt-BR"); nothing
 // that could step out of the tables folder.
@@ -27,21 +20,6 @@ bool IsLanguageCode(std::string_view code) {
         }
     }
     return true;
-}
-
-std::optional<std::string> ReadFixture(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > k_maxFixtureBytes) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
 }
 
 // What a logged request holds, roughly: its texts and a little for each piece.
@@ -60,16 +38,11 @@ std::size_t LoggedBytes(const ServerRequest& request) {
     return bytes;
 }
 
-struct TablesVersion {
-    std::string Version;
-
-    static constexpr auto JsonMembers() { return std::tuple{json::Member("Version", &TablesVersion::Version)}; }
-};
-
 }  // namespace
 
 DevBackend::DevBackend(DevBackendOptions options)
     : m_options(std::move(options)),
+      m_fixtureTables(TablesFolder() / k_tablesFile),
       m_server([this](ServerRequest& request) { return Dispatch(request); },
                [this](ServerRequest& request, WebSocketUpgrade& upgrade) { return Upgrade(request, upgrade); }) {
     AddFixtureRoutes();
@@ -77,15 +50,21 @@ DevBackend::DevBackend(DevBackendOptions options)
     m_commands.Register(m_routes);
     m_serviceRoutes.Register(m_routes);
     // Without its fixtures "FillDefaultProfile" refuses (503); the rest still serves.
-    if (const std::string error = m_profileHandlers.Load(m_options.fixturesFolder); !error.empty()) {
+    if (const std::string error = m_profileHandlers.LoadDefaultProfile(m_options.fixturesFolder); !error.empty()) {
         logging::Logger::Instance().Warning("devbackend: " + error);
     }
     m_profileHandlers.Register(m_commands);
-    // Without the shop tables every "notify-payment" is answered KO; nothing is granted.
-    if (const std::string error = m_payments.Load(m_options.fixturesFolder); !error.empty()) {
-        logging::Logger::Instance().Warning("devbackend: " + error);
-    }
     m_payments.Register(m_commands);
+    // The handlers take their tables from the one parsed copy, and again from every later
+    // version of the file. Without game tables "FillDefaultProfile" refuses (503) and every
+    // "notify-payment" is answered KO; nothing is granted.
+    m_fixtureTables.SetListener([this](const FixtureTables::Snapshot& snapshot) {
+        for (const std::string& error :
+             {m_profileHandlers.SetTables(*snapshot.tables), m_payments.Load(*snapshot.tables)}) {
+            if (!error.empty()) logging::Logger::Instance().Warning("devbackend: " + error);
+        }
+    });
+    (void)m_fixtureTables.Current();
     m_sockets.SetTokenCheck(
         [this](const std::string& email, const std::string& token) { return m_accounts.ValidTokenFor(email, token); });
     // A link answer that points at another account carries that account's stored profile.
@@ -127,16 +106,7 @@ std::optional<std::string> DevBackend::UserOfToken(const std::string& token) con
     return account ? std::optional<std::string>(std::move(account->userId)) : std::nullopt;
 }
 
-std::shared_ptr<const data::GameTables> DevBackend::RuleTables() const {
-    if (!m_tables.propsInitialized()) {
-        if (std::optional<std::string> tables = ReadFixture(TablesFolder() / k_tablesFile)) {
-            if (const json::Result loaded = m_tables.LoadProps(*tables); !loaded) {
-                logging::Logger::Instance().Warning("devbackend: " + loaded.Message());
-            }
-        }
-    }
-    return m_tables.Tables();
-}
+std::shared_ptr<const data::GameTables> DevBackend::RuleTables() { return m_fixtureTables.Current()->tables; }
 
 void DevBackend::SetPropsVersion(std::optional<std::string> version) {
     std::lock_guard lock(m_propsVersionMutex);
@@ -202,11 +172,11 @@ void DevBackend::AddFixtureRoutes() {
     });
 
     m_routes.Add("GET", "/props-client", [this](const ServerRequest&) {
-        std::optional<std::string> tables = ReadFixture(TablesFolder() / k_tablesFile);
-        if (!tables) {
+        const std::shared_ptr<const FixtureTables::Snapshot> tables = m_fixtureTables.Current();
+        if (!tables->text) {
             return ServerResponse::Error(500, "game tables missing from the fixtures");
         }
-        return ServerResponse::Json(std::move(*tables));
+        return ServerResponse::Json(*tables->text);
     });
 
     m_routes.Add("POST", "/props-version", [this](const ServerRequest&) {
@@ -215,21 +185,22 @@ void DevBackend::AddFixtureRoutes() {
             std::lock_guard lock(m_propsVersionMutex);
             overridden = m_propsVersion;
         }
-        TablesVersion version;
+        std::string version;
         if (overridden) {
-            version.Version = std::move(*overridden);
+            version = std::move(*overridden);
         } else {
-            std::optional<std::string> tables = ReadFixture(TablesFolder() / k_tablesFile);
-            if (!tables || !json::Read(*tables, version)) {
+            const std::shared_ptr<const FixtureTables::Snapshot> tables = m_fixtureTables.Current();
+            if (!tables->version) {
                 return ServerResponse::Error(500, "game tables missing from the fixtures");
             }
+            version = *tables->version;
         }
         json::Writer writer;
         writer.BeginObject();
         writer.Key("result");
         writer.Value("OK");
         writer.Key("propsVersion");
-        writer.Value(version.Version);
+        writer.Value(version);
         writer.EndObject();
         return ServerResponse::Json(writer.Take());
     });
@@ -239,7 +210,7 @@ void DevBackend::AddFixtureRoutes() {
         if (!IsLanguageCode(language)) {
             return ServerResponse::Error(404, "no such language");
         }
-        std::optional<std::string> texts = ReadFixture(TablesFolder() / ("texts_" + language + ".json"));
+        std::optional<std::string> texts = ReadFixtureFile(TablesFolder() / ("texts_" + language + ".json"));
         if (!texts) {
             return ServerResponse::Error(404, "no texts for " + language);
         }

@@ -6,12 +6,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "data/PropsData.h"
 #include "devbackend/AccountStore.h"
 #include "devbackend/CommandEndpoint.h"
+#include "devbackend/FixtureTables.h"
 #include "devbackend/HttpServer.h"
 #include "devbackend/LoginEndpoints.h"
 #include "devbackend/PaymentHandler.h"
@@ -89,12 +90,17 @@ public:
     // routes of ServiceEndpoints, with what they received.
     CommandEndpoint& Commands() { return m_commands; }
     ServiceEndpoints& ServiceRoutes() { return m_serviceRoutes; }
-    // The server-decided "FillDefaultProfile" and "GetNewMissions" (their clock).
+    // The server-decided "FillDefaultProfile" and "GetNewMissions" (their clock, the
+    // default profile a new account gets).
     ProfileHandlers& ProfileCommands() { return m_profileHandlers; }
     // The server-decided "notify-payment" and what it granted.
     PaymentHandler& Payments() { return m_payments; }
     // What "/props-version" reports from now on; none: the fixture tables' version.
     void SetPropsVersion(std::optional<std::string> version);
+    // The tables the shared rules and the handlers read: the backend's own copy of its
+    // fixture tables, never the client's (a developer `karvo` runs the backend in its
+    // process). Never null.
+    std::shared_ptr<const data::GameTables> RuleTables();
     // Each account's profile, the one its commands run on.
     ProfileStore& Profiles() { return m_profiles; }
     // A logged-in account without the login exchange (tests): `token` is its
@@ -112,12 +118,13 @@ private:
     std::optional<ServerResponse> Upgrade(ServerRequest& request, WebSocketUpgrade& upgrade);
     void Log(const ServerRequest& request);
     std::optional<std::string> UserOfToken(const std::string& token) const;
-    // The tables the shared rules read: the backend's own, loaded from the fixtures on
-    // first use, never the client's (a developer `karvo` runs the backend in its process).
-    std::shared_ptr<const data::GameTables> RuleTables() const;
     std::filesystem::path TablesFolder() const { return m_options.fixturesFolder / "tables"; }
 
+    static constexpr std::string_view k_tablesFile = "props.json";
+
     DevBackendOptions m_options;
+    // tables/props.json, read and parsed once per version, shared by every route and handler.
+    FixtureTables m_fixtureTables;
     RouteTable m_routes;
     mutable std::mutex m_logMutex;
     std::deque<ServerRequest> m_log;
@@ -132,7 +139,6 @@ private:
                                      [this](const std::string& token) { return UserOfToken(token); }};
     ProfileHandlers m_profileHandlers;
     PaymentHandler m_payments;
-    mutable data::PropsData m_tables;
     mutable std::mutex m_propsVersionMutex;
     std::optional<std::string> m_propsVersion;
     // None without a state file; loaded once, by the first Start().

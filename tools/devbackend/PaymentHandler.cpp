@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
-#include "data/PropsInfo.h"
+#include "data/GameTables.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
 namespace devbackend {
 namespace {
-
-constexpr std::uintmax_t k_maxTablesBytes = 64u << 20;
 
 // The members of the client's pending-purchase record that the backend reads.
 struct NotifiedDefinition {
@@ -38,17 +34,6 @@ struct NotifiedPurchase {
         return std::tuple{json::Member("purchasedProduct", &NotifiedPurchase::purchasedProduct)};
     }
 };
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > k_maxTablesBytes) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
-}
 
 // A table amount ("80", "12.5" is taken as 12); 0 for anything unreadable or negative.
 int Amount(const data::LootNumber& number) {
@@ -91,13 +76,9 @@ CommandEndpoint::Outcome Rejected(const std::string& why) {
 
 }  // namespace
 
-std::string PaymentHandler::Load(const std::filesystem::path& fixturesFolder) {
-    const std::optional<std::string> text = ReadFile(fixturesFolder / k_tablesFile);
-    if (!text) return "the game tables " + std::string(k_tablesFile) + " are missing";
-    data::PropsInfo tables;
-    if (auto result = json::Read(*text, tables); !result) return "the game tables: " + result.Message();
-    if (!tables.ShopItems) return "the game tables have no ShopItems table";
-    SetShopItems(std::move(*tables.ShopItems));
+std::string PaymentHandler::Load(const data::GameTables& tables) {
+    if (!tables.ShopItems.Has()) return "the game tables have no ShopItems table";
+    SetShopItems(*tables.ShopItems);
     return {};
 }
 

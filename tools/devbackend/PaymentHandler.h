@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "data/GameTableRecords.h"
+#include "data/GameTables.h"
 #include "data/LootRecords.h"
 #include "devbackend/CommandEndpoint.h"
 #include "json/OrderedMap.h"
@@ -35,8 +35,6 @@ namespace devbackend {
 class PaymentHandler {
 public:
     static constexpr std::string_view k_command = "notify-payment";
-    static constexpr std::string_view k_tablesFile = "tables/props.json";
-
     // One grant, in the order made.
     struct Grant {
         std::string userId;
@@ -47,9 +45,9 @@ public:
         data::Loot loot;
     };
 
-    // Reads the shop packs of a fixtures folder's game tables. Answers an error text;
-    // empty on success.
-    std::string Load(const std::filesystem::path& fixturesFolder);
+    // Takes the shop packs of a loaded set of game tables. Answers an error text; empty on
+    // success.
+    std::string Load(const data::GameTables& tables);
     // Pack key to pack (the tables' ShopItems).
     void SetShopItems(json::OrderedMap<std::string, data::ShopItem> items);
     // Adds the handler to the command route, whose applied commands tell which

@@ -2,15 +2,13 @@
 
 #include <chrono>
 #include <exception>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "analytics/schema/StringifiedEvent.h"
 #include "data/MissionAssigner.h"
-#include "data/PropsInfo.h"
 #include "data/RandomSource.h"
+#include "devbackend/FixtureTables.h"
 #include "json/Json.h"
 
 namespace devbackend {
@@ -18,7 +16,6 @@ namespace {
 
 using Refused = CommandEndpoint::CommandRefused;
 
-constexpr std::uintmax_t k_maxFixtureBytes = 64u << 20;
 constexpr std::uint64_t k_randomSeed = 0x6b6172766f;
 
 class SeededRandom final : public data::RandomSource {
@@ -29,17 +26,6 @@ public:
 private:
     std::mt19937_64 m_engine;
 };
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > k_maxFixtureBytes) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
-}
 
 // The backend stands for a remote server: its clock is the machine's, not the client's
 // injected one.
@@ -55,22 +41,44 @@ ProfileHandlers::ProfileHandlers() : m_clock(SystemUtcNow), m_random(std::make_u
 ProfileHandlers::~ProfileHandlers() = default;
 
 std::string ProfileHandlers::Load(const std::filesystem::path& fixturesFolder) {
-    const std::optional<std::string> profileText = ReadFile(fixturesFolder / k_defaultProfileFile);
+    if (std::string error = LoadDefaultProfile(fixturesFolder); !error.empty()) return error;
+    FixtureTables file(fixturesFolder / k_tablesFile);
+    const std::shared_ptr<const FixtureTables::Snapshot> tables = file.Current();
+    if (!tables->parsed) return "the game tables: " + tables->error;
+    return SetTables(*tables->tables);
+}
+
+std::string ProfileHandlers::LoadDefaultProfile(const std::filesystem::path& fixturesFolder) {
+    const std::optional<std::string> profileText = ReadFixtureFile(fixturesFolder / k_defaultProfileFile);
     if (!profileText) return "the default profile " + std::string(k_defaultProfileFile) + " is missing";
     data::ProfileData profile;
     if (auto result = json::Read(*profileText, profile); !result) return "the default profile: " + result.Message();
-
-    const std::optional<std::string> tablesText = ReadFile(fixturesFolder / k_tablesFile);
-    if (!tablesText) return "the game tables " + std::string(k_tablesFile) + " are missing";
-    data::PropsInfo tables;
-    if (auto result = json::Read(*tablesText, tables); !result) return "the game tables: " + result.Message();
-    if (!tables.Missions || !tables.Gameplay) return "the game tables have no Missions or no Gameplay table";
-
     std::lock_guard lock(m_mutex);
-    m_defaultProfile = std::move(profile);
-    m_tables.Missions.Set(std::move(tables.Missions));
-    m_tables.Gameplay = std::move(*tables.Gameplay);
+    m_fixtureProfile = std::move(profile);
     return {};
+}
+
+std::string ProfileHandlers::SetTables(const data::GameTables& tables) {
+    if (!tables.Missions.Has()) return "the game tables have no Missions table";
+    std::lock_guard lock(m_mutex);
+    m_tables.Missions.Set(*tables.Missions);
+    m_tables.Gameplay = tables.Gameplay;
+    m_tablesLoaded = true;
+    return {};
+}
+
+void ProfileHandlers::SetDefaultProfile(std::optional<data::ProfileData> profile) {
+    std::lock_guard lock(m_mutex);
+    m_setProfile = std::move(profile);
+}
+
+std::optional<data::ProfileData> ProfileHandlers::DefaultProfile() const {
+    std::lock_guard lock(m_mutex);
+    return CurrentDefault();
+}
+
+const std::optional<data::ProfileData>& ProfileHandlers::CurrentDefault() const {
+    return m_setProfile ? m_setProfile : m_fixtureProfile;
 }
 
 void ProfileHandlers::Register(CommandEndpoint& commands) {
@@ -99,9 +107,11 @@ CommandEndpoint::Outcome ProfileHandlers::FillDefaultProfile(CommandEndpoint::Co
     // The argument (the empty text) carries nothing.
     if (context.profileStored) return {};
     std::lock_guard lock(m_mutex);
-    if (!m_defaultProfile) throw Refused(503, "FillDefaultProfile: no default profile loaded");
+    const std::optional<data::ProfileData>& defaultProfile = CurrentDefault();
+    if (!defaultProfile) throw Refused(503, "FillDefaultProfile: no default profile loaded");
+    if (!m_tablesLoaded) throw Refused(503, "FillDefaultProfile: no game tables loaded");
 
-    data::ProfileData profile = *m_defaultProfile;
+    data::ProfileData profile = *defaultProfile;
     const std::int64_t nowSeconds = m_clock().ToUnixSeconds();
     // Counters regenerate from the moment the account is made.
     for (std::optional<data::GameProperty>* counter :
