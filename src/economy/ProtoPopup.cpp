@@ -14,10 +14,12 @@
 #include "engine/ui/Label.h"
 #include "logging/Console.h"
 #include "shell/AnalyticsHooks.h"
+#include "shell/ClickSound.h"
 #include "shell/InputBlocker.h"
 #include "shell/LocKit.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
+#include "shell/UiParts.h"
 
 namespace economy {
 namespace {
@@ -75,18 +77,12 @@ std::string Translate(const std::optional<std::string>& key) { return shell::Loc
 // --- the plain look ---
 
 engine::GameObject& Part(engine::GameObject& parent, const char* name, engine::Vector2 position, engine::Vector2 size) {
-    engine::GameObject& child = parent.CreateChild(name);
-    child.UiRect().anchoredPosition = position;
-    child.SetUiRectSize(size);
-    return child;
+    return shell::UiParts::Child(parent, name, position, size);
 }
 
 engine::Label& AddLabel(engine::GameObject& object, float fontSize, engine::Color color = engine::Color::White()) {
-    engine::Label& label = object.AddComponent<engine::Label>();
-    label.SetFontSize(fontSize);
+    engine::Label& label = shell::UiParts::AddLabel(object, "", fontSize);
     label.SetColor(color);
-    label.SetAlignment(engine::TextAlignment::Center);
-    label.SetRaycastTarget(false);
     return label;
 }
 
@@ -208,6 +204,7 @@ engine::Routine ProtoPopup::Appear(bool waitImages) {
 
 void ProtoPopup::OnClaim() {
     if (m_closed || !m_shown) return;
+    shell::PlayCommonClick();
     const ProtopopupItem& record = *m_shown;
     if (record.loot.has_value()) {
         ShowClaimed();
@@ -241,6 +238,7 @@ void ProtoPopup::ShowClaimed() {
 void ProtoPopup::OnRemove() {
     if (m_closed) return;
     m_closed = true;
+    shell::PlayCommonClick();
     if (m_onRemove) m_onRemove();
     GetEngine().Destroy(&GetGameObject());
 }
@@ -248,6 +246,7 @@ void ProtoPopup::OnRemove() {
 void ProtoPopup::OnClose() {
     if (m_closed) return;
     m_closed = true;
+    shell::PlayCommonClick();
     if (m_onClose) m_onClose();
     GetEngine().Destroy(&GetGameObject());
 }

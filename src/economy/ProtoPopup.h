@@ -26,7 +26,7 @@ namespace economy {
 //
 // The plain look (BuildPlainLook) draws the texts, the chest and the buttons; the
 // creatures, the downloaded pictures and the shop's purchase button come with the full
-// renderer. Main thread only.
+// renderer. Its buttons click when sound effects are on. Main thread only.
 class ProtoPopup final : public shell::BaseComponent, public shell::PopupBase {
 public:
     using Action = std::function<void()>;
@@ -35,8 +35,8 @@ public:
     // Seconds the popup stays hidden behind the input blocker before it shows, when it
     // does not wait for its pictures.
     static constexpr float k_appearDelay = 0.25f;
-    // Above the lobby's bars, below the shared notices.
-    static constexpr int k_sortingOrder = 500;
+    // Above the lobby, its bars and its overlays; below the loading screen.
+    static constexpr int k_sortingOrder = 40;
 
     // Parts, set when the template is made.
     engine::Ref<engine::GameObject> m_parent;  // the visible popup, hidden until ready
