@@ -235,19 +235,15 @@ void ProtoPopup::ShowClaimed() {
     SetShown(m_backButton, true);
 }
 
-void ProtoPopup::OnRemove() {
-    if (m_closed) return;
-    m_closed = true;
-    shell::PlayCommonClick();
-    if (m_onRemove) m_onRemove();
-    GetEngine().Destroy(&GetGameObject());
-}
+void ProtoPopup::OnRemove() { Finish(m_onRemove); }
 
-void ProtoPopup::OnClose() {
+void ProtoPopup::OnClose() { Finish(m_onClose); }
+
+void ProtoPopup::Finish(const Action& action) {
     if (m_closed) return;
     m_closed = true;
     shell::PlayCommonClick();
-    if (m_onClose) m_onClose();
+    if (action) action();
     GetEngine().Destroy(&GetGameObject());
 }
 

@@ -89,6 +89,8 @@ protected:
 private:
     void Render(const ProtopopupItem& record, bool viewed, bool removable);
     void ShowClaimed();
+    // Runs the close or remove action once and destroys the popup.
+    void Finish(const Action& action);
     engine::Routine Appear(bool waitImages);
     void SetBlocking(bool blocking);
     void Hide();

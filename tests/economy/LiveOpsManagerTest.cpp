@@ -14,7 +14,7 @@
 #include "logging/Console.h"
 #include "platform/SystemInfo.h"
 #include "platform/testing/FixedSystemInfo.h"
-#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialDirectorRig.h"
 #include "tutorial/TutorialManager.h"
 
 namespace economy {
@@ -98,12 +98,7 @@ TEST_F(LiveOpsManagerTest, CompletedQuestsAndUnfinishedTutorialsRunNothing) {
     m_profile->QuestsStatus->insert_or_assign("halfway", 3);
     EXPECT_EQ(ActiveIds(), std::vector<std::string>{"halfway"});
 
-    engine::GameObject& director = m_harness->CreateObject("TutorialManager");
-    tutorial::TutorialManager& tutorials = director.AddComponent<tutorial::TutorialManager>();
-    tutorials.m_tutorials.emplace_back(
-        &director.CreateChild("Tutorial_StartCombat").AddComponent<tutorial::Tutorial>());
-    data::GameTables noTables;
-    tutorials.Init(nullptr, noTables);
+    tutorial::testing::DirectorWithATutorialLeft(m_harness.GetEngine());
     EXPECT_EQ(ActiveIds(), std::vector<std::string>{});
     EXPECT_EQ(m_manager->GetLiveOpsProto(), std::nullopt);
 }

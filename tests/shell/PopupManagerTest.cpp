@@ -34,7 +34,7 @@
 #include "shell/ManageScenes.h"
 #include "shell/PopupBase.h"
 #include "shell/SceneTable.h"
-#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialDirectorRig.h"
 #include "tutorial/TutorialManager.h"
 #include "json/Json.h"
 
@@ -565,12 +565,7 @@ TEST_F(PopupManagerTest, AQueueClosedToTheEndHandsTheLinkOverOnce) {
 TEST_F(PopupManagerTest, UnfinishedTutorialsShowNothingAndHandNothingOver) {
     LoadTables({Offer("a", 1)});
     // A sequential tutorial still to run.
-    engine::GameObject& director = m_harness->CreateObject("TutorialManager");
-    tutorial::TutorialManager& tutorials = director.AddComponent<tutorial::TutorialManager>();
-    tutorials.m_tutorials.emplace_back(
-        &director.CreateChild("Tutorial_StartCombat").AddComponent<tutorial::Tutorial>());
-    data::GameTables noTables;
-    tutorials.Init(nullptr, noTables);
+    tutorial::TutorialManager& tutorials = tutorial::testing::DirectorWithATutorialLeft(m_harness.GetEngine());
     Lobby lobby = StartLobby();
     m_harness.RunFor(1.0);
     EXPECT_EQ(lobby.scenePopups[0]->inits, 0);
