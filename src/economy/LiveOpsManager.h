@@ -35,6 +35,7 @@ public:
     const std::vector<Definition>& ActiveLiveOps() const { return m_activeLiveOps; }
     const Definition& AnnouncedLiveOp() const { return m_liveOpsInfo; }
 
+private:
     // The instants a definition runs between, in Unix seconds: 00:00 of its `start` day
     // and 00:00 of the day after its `end` day, both included. Nothing when a date does
     // not read.
@@ -44,7 +45,6 @@ public:
     };
     std::optional<Window> RunningWindow(const data::LiveOpsInfo& definition) const;
 
-private:
     std::vector<Definition> m_activeLiveOps;
     Definition m_liveOpsInfo;
 };

@@ -72,9 +72,6 @@ public:
     void OnRemove();
     void OnClose();
 
-    // The record on show (or about to show); null before ShowPopup.
-    const ProtopopupItem* ShownRecord() const { return m_shown ? &*m_shown : nullptr; }
-
     // Builds the plain template on `root`: a canvas of its own (sorting above the lobby)
     // filling its parent, which must lie on a canvas laid out for 1080 x 1920.
     static void BuildPlainLook(engine::GameObject& root);
