@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -185,6 +186,14 @@ std::string LinuxSystemInfo::ApplicationIdentifier() const {
 
 std::string LinuxSystemInfo::ApplicationVersion() const {
     return m_overrides.applicationVersion.value_or(m_applicationVersion);
+}
+
+std::int32_t LinuxSystemInfo::UtcOffsetSeconds(std::int64_t unixSeconds) const {
+    if (m_overrides.utcOffsetSeconds) return *m_overrides.utcOffsetSeconds;
+    const std::time_t instant = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr) return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff);
 }
 
 }  // namespace platform

@@ -29,6 +29,8 @@ struct SystemInfoOverrides {
     std::optional<NetworkReachability> reachability;
     std::optional<std::string> applicationIdentifier;
     std::optional<std::string> applicationVersion;
+    // A fixed offset from UTC in seconds, whatever the date.
+    std::optional<std::int32_t> utcOffsetSeconds;
 };
 
 // The desktop's system information, read from the usual Linux files:
@@ -44,6 +46,7 @@ struct SystemInfoOverrides {
 //   reachability   /sys/class/net: an interface up other than loopback; "ww..." and
 //                  "rmnet..." interfaces are mobile data, every other one a local network
 //   application    the settings' "applicationId" and "applicationVersion"
+//   time zone      the C library's local time (TZ, else /etc/localtime)
 class LinuxSystemInfo final : public SystemInfo {
 public:
     struct Sources {
@@ -68,6 +71,7 @@ public:
     NetworkReachability InternetReachability() const override;
     std::string ApplicationIdentifier() const override;
     std::string ApplicationVersion() const override;
+    std::int32_t UtcOffsetSeconds(std::int64_t unixSeconds) const override;
 
 private:
     std::optional<std::string> ReadFirstLine(const std::filesystem::path& relative) const;

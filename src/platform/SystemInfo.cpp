@@ -1,9 +1,12 @@
 #include "platform/SystemInfo.h"
 
 #include <array>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/Engine.h"
 
 namespace platform {
 namespace {
@@ -106,6 +109,37 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
         if (primary == code) return language;
     }
     return SystemLanguage::Unknown;
+}
+
+SystemInfoSlot& SystemInfoSlot::Of(engine::Engine& engine) { return engine.Services().Get<SystemInfoSlot>(); }
+
+std::optional<json::DateTime> ParseDate(std::string_view text) {
+    // json::DateTime::Parse wants the time of day; a date alone is its midnight.
+    const auto digits = [&text](std::size_t from, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    if (text.size() == 10) {
+        int year = 0, month = 0, day = 0;
+        if (text[4] != '-' || text[7] != '-' || !digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day)) {
+            return std::nullopt;
+        }
+        return json::DateTime::FromParts(year, month, day, 0, 0, 0, json::DateTimeKind::Unspecified);
+    }
+    return json::DateTime::Parse(text);
+}
+
+std::int64_t DeviceUnixSeconds(const json::DateTime& time, const SystemInfo* device) {
+    if (time.Kind() != json::DateTimeKind::Unspecified || device == nullptr) return time.ToUnixSeconds();
+    // The reading as if it were UTC, moved by the offset; a second look at the offset
+    // of the moment found settles the hours around a daylight-saving change.
+    const std::int64_t reading = time.ToUnixSeconds();
+    const std::int64_t guess = reading - device->UtcOffsetSeconds(reading);
+    return reading - device->UtcOffsetSeconds(guess);
 }
 
 }  // namespace platform

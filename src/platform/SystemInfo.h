@@ -1,8 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "json/DateTime.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace platform {
 
@@ -87,6 +95,30 @@ public:
     // The package name, such as "com.maker.game".
     virtual std::string ApplicationIdentifier() const = 0;
     virtual std::string ApplicationVersion() const = 0;
+    // The device's time zone: its offset from UTC in seconds at the instant `unixSeconds`,
+    // daylight saving time included; east of Greenwich is positive (Madrid: 3600 in
+    // winter, 7200 in summer).
+    virtual std::int32_t UtcOffsetSeconds(std::int64_t unixSeconds) const = 0;
 };
+
+// The system information the screens of one engine read, such as the time zone of the
+// offer and quest dates. The app installs the device's; tests install a fixed one.
+// With none installed the device counts as being on UTC.
+struct SystemInfoSlot {
+    std::shared_ptr<const SystemInfo> info;
+
+    static SystemInfoSlot& Of(engine::Engine& engine);
+};
+
+// A date of the game tables or the backend: "yyyy-MM-dd" alone (its midnight, no zone),
+// or any form json::DateTime::Parse reads ("yyyy-MM-ddTHH:mm:ss", a fraction, then "Z",
+// an offset or nothing). Nothing for any other text.
+std::optional<json::DateTime> ParseDate(std::string_view text);
+
+// The Unix seconds of a time: one that names its zone ("Z" or an offset) by that zone,
+// one without a zone as a wall-clock reading in the device's zone. Around a daylight-saving
+// change a reading that the clock skips counts with the offset before the change, and one
+// that it shows twice as its second showing. A null device counts as UTC.
+std::int64_t DeviceUnixSeconds(const json::DateTime& time, const SystemInfo* device);
 
 }  // namespace platform

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "ScopedTempFolder.h"
 #include "engine/Engine.h"
 #include "engine/input/Screen.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/Settings.h"
+#include "platform/testing/FixedSystemInfo.h"
 
 namespace platform {
 namespace {
@@ -181,6 +185,80 @@ TEST(LinuxSystemInfoReachability, AnInterfaceUpOtherThanLoopbackReachesTheIntern
         LinuxSystemInfo::Sources sources;
         sources.root = root.Path();
         EXPECT_EQ(LinuxSystemInfo(Settings{}, {}, sources).InternetReachability(), row.expected);
+    }
+}
+
+// The process's TZ for one test, put back after it.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (m_old) {
+            setenv("TZ", m_old->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(LinuxSystemInfoTimeZone, TheOffsetFollowsTheLocalZoneAndItsDaylightSavingTime) {
+    // Central European rules, written out so that no zone database is needed.
+    const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const LinuxSystemInfo info(Settings{}, {}, {});
+    EXPECT_EQ(info.UtcOffsetSeconds(1'766'016'000), 3600);  // 2025-12-18T00:00Z
+    EXPECT_EQ(info.UtcOffsetSeconds(1'752'796'800), 7200);  // 2025-07-18T00:00Z
+    // 2026-03-29T01:00Z: the clocks go from 02:00 to 03:00.
+    EXPECT_EQ(info.UtcOffsetSeconds(1'774'745'999), 3600);
+    EXPECT_EQ(info.UtcOffsetSeconds(1'774'746'000), 7200);
+
+    SystemInfoOverrides overrides;
+    overrides.utcOffsetSeconds = -5 * 3600;
+    EXPECT_EQ(LinuxSystemInfo(Settings{}, overrides, {}).UtcOffsetSeconds(1'752'796'800), -5 * 3600);
+}
+
+TEST(DeviceDates, DatesWithAndWithoutATimeOrAZoneGiveTheirInstant) {
+    FixedSystemInfo madridWinter;
+    madridWinter.utcOffsetSeconds = 3600;
+    FixedSystemInfo madrid;  // 2026-03-29T01:00Z: 02:00 becomes 03:00
+    madrid.utcOffsetAt = [](std::int64_t unixSeconds) { return unixSeconds < 1'774'746'000 ? 3600 : 7200; };
+    struct Row {
+        const char* name;
+        const char* text;
+        const SystemInfo* device;
+        std::optional<std::int64_t> unixSeconds;
+    };
+    const Row rows[] = {
+        {"a date alone is the device's midnight", "2026-12-18", &madridWinter, 1'797'548'400},
+        {"a date alone without a device is UTC midnight", "2026-12-18", nullptr, 1'797'552'000},
+        {"a time without a zone is the device's", "2026-12-18T10:30:00", &madridWinter, 1'797'586'200},
+        {"Z is UTC whatever the device", "2026-12-18T00:00:00Z", &madridWinter, 1'797'552'000},
+        {"an offset is its own zone", "2026-12-18T00:00:00-05:00", &madridWinter, 1'797'570'000},
+        {"a fraction is dropped toward the past", "2026-12-18T00:00:00.75Z", nullptr, 1'797'552'000},
+        {"the day before a change", "2026-03-28", &madrid, 1'774'652'400},
+        {"the day after a change", "2026-03-30", &madrid, 1'774'821'600},
+        {"a skipped reading counts with the winter offset", "2026-03-29T02:30:00", &madrid, 1'774'747'800},
+        {"a date with a space before the time", "2026-12-18 00:00:00", nullptr, std::nullopt},
+        {"a month 13", "2026-13-01", nullptr, std::nullopt},
+        {"30 February", "2026-02-30", nullptr, std::nullopt},
+        {"a day of one digit", "2026-12-1", nullptr, std::nullopt},
+        {"signs in the year", "+026-12-18", nullptr, std::nullopt},
+        {"an empty text", "", nullptr, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<json::DateTime> parsed = ParseDate(row.text);
+        ASSERT_EQ(parsed.has_value(), row.unixSeconds.has_value());
+        if (parsed) {
+            EXPECT_EQ(DeviceUnixSeconds(*parsed, row.device), *row.unixSeconds);
+        }
     }
 }
 

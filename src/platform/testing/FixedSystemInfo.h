@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/SystemInfo.h"
@@ -20,6 +21,10 @@ public:
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::string applicationIdentifier = "com.karvo.game";
     std::string applicationVersion = "1.2.3";
+    // The time zone: a fixed offset in seconds, or, when set, the offset at each instant
+    // (a zone with daylight saving time).
+    std::int32_t utcOffsetSeconds = 0;
+    std::function<std::int32_t(std::int64_t unixSeconds)> utcOffsetAt;
 
     std::string DeviceUniqueIdentifier() const override { return deviceUniqueIdentifier; }
     std::string DeviceName() const override { return deviceName; }
@@ -31,6 +36,9 @@ public:
     NetworkReachability InternetReachability() const override { return reachability; }
     std::string ApplicationIdentifier() const override { return applicationIdentifier; }
     std::string ApplicationVersion() const override { return applicationVersion; }
+    std::int32_t UtcOffsetSeconds(std::int64_t unixSeconds) const override {
+        return utcOffsetAt ? utcOffsetAt(unixSeconds) : utcOffsetSeconds;
+    }
 };
 
 }  // namespace platform
