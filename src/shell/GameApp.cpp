@@ -57,12 +57,14 @@
 #include "shell/BackButtonManager.h"
 #include "shell/CommandQueueEvents.h"
 #include "shell/DeepLinkListener.h"
+#include "shell/DeepLinkManager.h"
 #include "shell/DiscordPopup.h"
 #include "shell/ExitGamePopup.h"
 #include "shell/InputBlocker.h"
 #include "shell/LocKit.h"
 #include "shell/LocalNotificationsService.h"
 #include "shell/ManageScenes.h"
+#include "shell/PopupManager.h"
 #include "shell/RequestNotificationPermissionsManager.h"
 #include "shell/SceneTable.h"
 #include "shell/SplashManager.h"
@@ -214,6 +216,9 @@ void GameApp::WireServices() {
     };
     RequestNotificationPermissionsManager::OptOutStoreOf(engine).preferences = m_platform.preferences.get();
     Tooltip::RegisterResource(engine.Resources());
+    // A prize link waits for the end of the lobby's popup queue.
+    PopupManager::QueueEndOf(engine).onQueueEnded = [] { DeepLinkManager::Instance().ConsumeLastDeepLink(); };
+    platform::SystemInfoSlot::Of(engine).info = m_platform.systemInfo;
 
     SplashManager::Services& splash = SplashManager::ServicesOf(engine);
     splash.gateway = m_settings.gateway;

@@ -5,6 +5,10 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "economy/DailyRewardsManager.h"
+#include "economy/LiveOpsManager.h"
+#include "economy/Mailbox.h"
+#include "economy/ProtoPopupResources.h"
 #include "economy/Shop.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -12,10 +16,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "shell/BottonBarMenu.h"
+#include "shell/DiscordPopup.h"
 #include "shell/ErrorScene.h"
 #include "shell/LoadingManager.h"
 #include "shell/Localize.h"
 #include "shell/NewLobbyManager.h"
+#include "shell/PopupManager.h"
 #include "shell/SettingsScreen.h"
 #include "shell/TopBarManager.h"
 #include "shell/UpdateScene.h"
@@ -51,6 +57,23 @@ engine::Color MenuBackdrop(std::string_view scene) {
 
 }  // namespace
 
+void SceneTable::BuildLobbyPopups(engine::GameObject& root, engine::GameObject& canvasObject) {
+    engine::GameObject& popupParent = canvasObject.CreateChild("CNT_Popups");
+    Stretch(popupParent);
+    DiscordPopup::Build(canvasObject.CreateChild("CommunityPopup"));
+
+    PopupManager& manager = root.CreateChild("PopupManager").AddComponent<PopupManager>();
+    manager.m_protoPopupResources = economy::ProtoPopupResources::Plain();
+    manager.m_protoPopupParent = &popupParent;
+    manager.m_liveops = &root.CreateChild("LiveOpsManager").AddComponent<economy::LiveOpsManager>();
+    // The mailbox is reached by the queue but stays out of its list: waiting for
+    // the player to close it would hold the queue and the deep link.
+    manager.m_mails = &root.CreateChild("MailScreen").AddComponent<economy::MailboxStandIn>();
+    engine::GameObject& dailyRewards = root.CreateChild("DailyRewards");
+    dailyRewards.AddComponent<economy::DailyRewardsManager>();
+    manager.m_popupsToHandle.emplace_back(&dailyRewards);
+}
+
 void SceneTable::BuildMenuScene(engine::Scene& scene) {
     engine::GameObject& root = scene.CreateObject(scene.Name() + "Root");
     engine::GameObject& canvasObject = root.CreateChild("Canvas");
@@ -76,6 +99,7 @@ void SceneTable::BuildMenuScene(engine::Scene& scene) {
     if (scene.Name() == "WorldMap") NewLobbyManager::Build(canvasObject);
     TopBarManager::Build(canvasObject);
     BottonBarMenu::Build(canvasObject, scene.Name());
+    if (scene.Name() == "WorldMap") BuildLobbyPopups(root, canvasObject);
     if (scene.Name() == "Shop") root.AddComponent<economy::Shop>();
 
     // Outside the root, which the menu switch hides with its scene: the first

@@ -32,6 +32,9 @@ public:
     // A menu scene: its page between the top bar and the bottom bar, whose
     // current tab is the scene's own.
     static void BuildMenuScene(engine::Scene& scene);
+    // The world map's start-up popup queue (the daily rewards its own popup), the
+    // community popup and the mailbox the queue claims mails through.
+    static void BuildLobbyPopups(engine::GameObject& root, engine::GameObject& canvasObject);
     // A root object "<scene>Root" holding only a canvas with the scene's name
     // as a centred title, until the scene's screen lands.
     static void BuildEmpty(engine::Scene& scene);

@@ -17,6 +17,7 @@
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
 #include "devbackend/TestBackend.h"
+#include "economy/ProtoPopup.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -40,8 +41,18 @@ class LobbyFrameTest : public testing::Test {
 protected:
     LobbyFrameTest() { EXPECT_TRUE(support::FinishEveryTutorial(m_backend)); }
 
-    // A started game that has reached the world map.
-    void Arrive(DrawnGameRun& run) { ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); })); }
+    // A started game that has reached the world map and gone through the start-up
+    // popups: the fixtures' offer carries loot, so it is claimed, then closed, which
+    // ends the queue.
+    void Arrive(DrawnGameRun& run) {
+        ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
+        engine::UiTestDriver ui(run.harness);
+        ASSERT_TRUE(run.RunUntil([&] { return run.harness->Find("BTN_Claim") != nullptr; }));
+        ASSERT_TRUE(ui.PressButton("BTN_Claim"));
+        ASSERT_TRUE(run.RunUntil([&] { return run.harness->Find("BTN_Back") != nullptr; }));
+        ASSERT_TRUE(ui.PressButton("BTN_Back"));
+        ASSERT_TRUE(run.RunUntil([&] { return run.harness->FindObjectsOfType<economy::ProtoPopup>().empty(); }));
+    }
 
     static std::string ActiveScene(DrawnGameRun& run) {
         engine::Scene* active = run.harness->Scenes().ActiveScene();
