@@ -159,6 +159,13 @@ PropsData& PropsData::Instance() {
 PropsData::PropsData() : m_tables(EmptyTables()) {}
 
 json::Result PropsData::LoadProps(std::string_view text) {
+    std::shared_ptr<const GameTables> previous;
+    return LoadProps(text, previous);
+    // `previous` holds the replaced set; when nobody else holds it, it is freed here,
+    // after the new set is published and outside the lock.
+}
+
+json::Result PropsData::LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous) {
     PropsInfo info;
     if (auto result = json::Read(text, info); !result) return Refuse(result.Message());
 
@@ -174,8 +181,7 @@ json::Result PropsData::LoadProps(std::string_view text) {
         m_propsInitialized = true;
         m_version = std::move(info.Version);
     }
-    // `published` now holds the previous set; when nobody else holds it, it is freed here,
-    // outside the lock.
+    previous = std::move(published);
     return json::Result::Ok();
 }
 

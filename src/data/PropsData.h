@@ -37,6 +37,11 @@ public:
     // lacks; an `EggContainers` or `Eggs` key that is neither an element name nor its
     // number; a species without stages; two species of one name.
     json::Result LoadProps(std::string_view text);
+    // The same, handing the set it replaced to `previous` instead of letting it go at
+    // once, so that the caller picks when it is freed (freeing a large set takes a
+    // while); a running battle that holds the old set keeps it alive either way. On a
+    // refusal `previous` is left as it was.
+    json::Result LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous);
 
     // The current set (an empty one before the first load). Never null.
     std::shared_ptr<const GameTables> Tables() const;
