@@ -102,6 +102,8 @@ void BM_LoadVsPlainParse(benchmark::State& state) {
     simdjson::dom::parser parser;
     data::PropsData props;
     std::shared_ptr<const data::GameTables> previous;
+    // Reloads in a row, as a server's: the parse's buffers are kept from one to the next.
+    data::PropsData::KeepLoadBuffers(true);
 
     // The untimed counted load; it also sizes the loader's reused storage, as the first
     // load of a run does.

@@ -61,6 +61,17 @@ public:
     // The element of an element name ("Fire" .. "Shadow", exact) or its number (0 to 4).
     static std::optional<board::ElementType> ParseElementKey(std::string_view key);
 
+    // Every load of the process (of every holder, one at a time) goes through one parser
+    // and one copy buffer for the document, plus, per loading thread, the storage the
+    // reader fills containers in: together about twice the largest document's size. By
+    // default that memory is given back after each load, as a phone that loads its
+    // tables once or twice per run wants; a process that reloads often (a server, the
+    // benchmark) keeps it, so that a reload allocates nothing but the new tables.
+    static void KeepLoadBuffers(bool keep);
+    // Gives the kept memory back until the next load (the scratch storage of the calling
+    // thread only).
+    static void ReleaseLoadBuffers();
+
     // Back to the state before the first load (tests).
     void Reset();
 
