@@ -530,8 +530,16 @@ bool ReadAny(Source& source, T& out, ReadContext& context) {
         auto& entries = scratch.Items();
         const bool ok = source.Members(
             [&](std::string_view key, Source& value) {
-                auto& entry = entries.emplace_back();
-                if (ParseKey(key, entry.first, context) && ReadAny(value, entry.second, context)) return true;
+                using Key = typename T::key_type;
+                if constexpr (std::is_same_v<Key, std::string>) {
+                    // A text key is the key: made in place instead of assigned.
+                    auto& entry = entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                                       std::forward_as_tuple());
+                    if (ReadAny(value, entry.second, context)) return true;
+                } else {
+                    auto& entry = entries.emplace_back();
+                    if (ParseKey(key, entry.first, context) && ReadAny(value, entry.second, context)) return true;
+                }
                 context.AddKey(key);
                 return false;
             },

@@ -116,6 +116,42 @@ bool RawKey(const char* start, const char* valueToken, std::string_view& out) {
     return true;
 }
 
+// A token of a few digits with an optional fraction and sign (blanks after it allowed), as
+// most floats of a document are, taken without a call: digits and power of ten both exact
+// in a float, so one division rounds correctly, as the full parse (ParseFloatToken) does
+// for the same digits. False for anything else, which the full parse then takes.
+[[gnu::always_inline]] inline bool ShortDecimal(std::string_view token, float& out) {
+    constexpr float k_powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+    std::size_t at = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (negative) ++at;
+    const std::size_t integerStart = at;
+    std::uint32_t mantissa = 0;
+    while (at < token.size() && at - integerStart < 8 && token[at] >= '0' && token[at] <= '9') {
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(token[at] - '0');
+        ++at;
+    }
+    const std::size_t integerDigits = at - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && token[integerStart] == '0')) return false;
+    std::size_t fractionDigits = 0;
+    if (at < token.size() && token[at] == '.') {
+        ++at;
+        while (at < token.size() && integerDigits + fractionDigits < 8 && token[at] >= '0' && token[at] <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(token[at] - '0');
+            ++at;
+            ++fractionDigits;
+        }
+        if (fractionDigits == 0) return false;
+    }
+    for (std::size_t i = at; i < token.size(); ++i) {
+        if (!IsBlank(token[i])) return false;  // more digits, an exponent, or no number at all
+    }
+    if (mantissa > (1u << 24)) return false;
+    const float value = static_cast<float>(mantissa) / k_powersOfTen[fractionDigits];
+    out = negative ? -value : value;
+    return true;
+}
+
 bool StartsNumber(std::string_view token) {
     return !token.empty() && (token.front() == '-' || (token.front() >= '0' && token.front() <= '9'));
 }
@@ -263,6 +299,7 @@ public:
     bool ReadFloat(float& out, ReadContext& context) override {
         const std::string_view token = m_value.raw_json_token();
         if (!StartsNumber(token)) return Source::ReadFloat(out, context);
+        if (ShortDecimal(token, out)) return true;
         switch (ParseFloatToken(TrimBlanks(token), out)) {
         case TokenParse::Ok: return true;
         case TokenParse::NotNumber: break;
