@@ -2,8 +2,18 @@
 // simdjson's plain DOM parse (the limit for any loader built on it) and nlohmann's
 // order-keeping parse (what a straightforward DOM loader would cost).
 //
-// The document comes from KARVO_PROPS_DOC when set; otherwise tools/tablesgen writes
-// one (about 5 MB: 400 species, 1260 levels) into the temporary folder.
+// BM_LoadVsPlainParse/<scale> times a load and a plain parse of the same bytes in turn,
+// iteration after iteration, so both see the same machine state; it reports the median
+// of each and load_vs_parse, the plain parse's time over the load's (the load's speed
+// as a share of the plain parse's). The set a load replaces is released after the
+// load's clock stops, as a reload during play leaves it to its last holder.
+// Allocations are counted in one untimed load before the timed ones (the timed loops
+// never touch the counter): alloc_bytes is what one load allocates, alloc_vs_doc that
+// over the document's size.
+//
+// The documents come from tools/tablesgen at scale 1 (about 5 MB: 400 species, 1260
+// levels) and 4 (about 20 MB), written into the temporary folder; KARVO_PROPS_DOC
+// names a document to use at every scale instead.
 
 #include "data/PropsData.h"
 
@@ -11,13 +21,40 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+// Written only while g_counting, by the one thread that loads.
+long long g_allocations = 0;
+long long g_allocatedBytes = 0;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        ++g_allocations;
+        g_allocatedBytes += static_cast<long long>(size);
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -29,37 +66,102 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::string LoadDocument() {
+std::string MakeDocument(int scale) {
     if (const char* path = std::getenv("KARVO_PROPS_DOC")) return ReadFile(path);
     const auto generator =
         std::filesystem::path(KARVO_FIXTURES_DIR) / ".." / ".." / "tools" / "tablesgen" / "tablesgen.py";
-    const auto output = std::filesystem::temp_directory_path() / "karvo_props_production.json";
-    const std::string command = "python3 \"" + generator.string() + "\" -o \"" + output.string() + "\"";
+    const auto output =
+        std::filesystem::temp_directory_path() / ("karvo_props_production_" + std::to_string(scale) + "x.json");
+    const std::string command = "python3 \"" + generator.string() + "\" --scale " + std::to_string(scale) +
+                                " -o \"" + output.string() + "\"";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("tables generator failed: " + command);
     return ReadFile(output);
 }
 
-const std::string& Document() {
-    static const std::string document = LoadDocument();
-    return document;
+const std::string& Document(int scale) {
+    static std::map<int, std::string> documents;
+    auto found = documents.find(scale);
+    if (found == documents.end()) found = documents.emplace(scale, MakeDocument(scale)).first;
+    return found->second;
 }
 
-void BM_LoadProps(benchmark::State& state) {
-    const std::string& document = Document();
-    auto& props = data::PropsData::Instance();
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+void BM_LoadVsPlainParse(benchmark::State& state) {
+    const std::string& document = Document(static_cast<int>(state.range(0)));
+    const simdjson::padded_string padded(document);
+    simdjson::dom::parser parser;
+    data::PropsData props;
+    std::shared_ptr<const data::GameTables> previous;
+    // Reloads in a row, as a server's: the parse's buffers are kept from one to the next.
+    data::PropsData::KeepLoadBuffers(true);
+
+    // The untimed counted load; it also sizes the loader's reused storage, as the first
+    // load of a run does.
+    g_allocations = 0;
+    g_allocatedBytes = 0;
+    g_counting.store(true);
+    const json::Result first = props.LoadProps(document, previous);
+    g_counting.store(false);
+    previous.reset();
+    if (!first) {
+        state.SkipWithError(first.Message().c_str());
+        return;
+    }
+    const long long firstAllocations = g_allocations;
+    const long long firstBytes = g_allocatedBytes;
+    g_allocations = 0;
+    g_allocatedBytes = 0;
+    g_counting.store(true);
+    (void)props.LoadProps(document, previous);
+    g_counting.store(false);
+    previous.reset();
+
+    std::vector<double> loads;
+    std::vector<double> parses;
     for (auto _ : state) {
-        const auto result = props.LoadProps(document);
-        if (!result) {
-            state.SkipWithError(result.Message().c_str());
+        const auto parseStart = std::chrono::steady_clock::now();
+        simdjson::dom::element root;
+        const bool parsed = parser.parse(padded).get(root) == simdjson::SUCCESS;
+        benchmark::DoNotOptimize(root);
+        const auto loadStart = std::chrono::steady_clock::now();
+        const json::Result result = props.LoadProps(document, previous);
+        benchmark::DoNotOptimize(props.Tables());
+        const auto loadEnd = std::chrono::steady_clock::now();
+        previous.reset();
+        if (!parsed || !result) {
+            state.SkipWithError(parsed ? result.Message().c_str() : "simdjson parse failed");
             break;
         }
-        benchmark::DoNotOptimize(props.Tables());
+        parses.push_back(Seconds(loadStart - parseStart));
+        loads.push_back(Seconds(loadEnd - loadStart));
+        state.SetIterationTime(loads.back());
     }
+    const double load = Median(loads);
+    const double parse = Median(parses);
+    state.counters["doc_MB"] = static_cast<double>(document.size()) / 1e6;
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["parse_ms"] = parse * 1e3;
+    state.counters["load_vs_parse"] = load > 0 ? parse / load : 0;
+    state.counters["allocs_first"] = static_cast<double>(firstAllocations);
+    state.counters["alloc_bytes_first"] = static_cast<double>(firstBytes);
+    state.counters["allocs"] = static_cast<double>(g_allocations);
+    state.counters["alloc_bytes"] = static_cast<double>(g_allocatedBytes);
+    state.counters["alloc_vs_doc"] = static_cast<double>(g_allocatedBytes) / static_cast<double>(document.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
 }
 
 void BM_SimdjsonDomParse(benchmark::State& state) {
-    const simdjson::padded_string padded(Document());
+    const simdjson::padded_string padded(Document(static_cast<int>(state.range(0))));
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element root;
@@ -69,11 +171,11 @@ void BM_SimdjsonDomParse(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(root);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(padded.size()));
 }
 
 void BM_NlohmannOrderedParse(benchmark::State& state) {
-    const std::string& document = Document();
+    const std::string& document = Document(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto parsed = nlohmann::ordered_json::parse(document);
         benchmark::DoNotOptimize(parsed);
@@ -82,11 +184,11 @@ void BM_NlohmannOrderedParse(benchmark::State& state) {
 }
 
 void Configure(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark->ArgName("scale")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 }
 
 } // namespace
 
-BENCHMARK(BM_LoadProps)->Apply(Configure);
+BENCHMARK(BM_LoadVsPlainParse)->Apply(Configure)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_SimdjsonDomParse)->Apply(Configure);
 BENCHMARK(BM_NlohmannOrderedParse)->Apply(Configure);

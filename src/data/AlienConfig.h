@@ -3,6 +3,7 @@
 #include "battle/rules/UltimateType.h"
 #include "board/rules/ElementType.h"
 #include "data/GameTableRecords.h"
+#include "data/SharedTable.h"
 #include "json/Json.h"
 
 #include <string>
@@ -17,7 +18,8 @@ struct AlienConfig {
     float Scale = 0.0f;
     float Offset = 0.0f;
     float PokedexOffset = 0.0f;
-    json::OrderedMap<int, StatsInfo> Stats; // by 0-based level; the species' table, the same for every stage
+    // By 0-based level; the species' table, shared by every stage and every copy.
+    SharedTable<json::OrderedMap<int, StatsInfo>> Stats;
     int LevelEvolve = 0; // 1-based level from which this stage applies
     battle::UltimateType UltimateType = battle::UltimateType::AreaAttack;
     board::ElementType AlienType = board::ElementType::Count;

@@ -73,6 +73,18 @@ json::Result KeyByElement(json::OrderedMap<std::string, T>&& source, std::string
     return json::Result::Ok();
 }
 
+// The reader every load goes through, with the lock that gives it to one load at a time.
+struct LoadBuffers {
+    std::mutex mutex;
+    json::TextReader reader;
+    bool keep = false;
+};
+
+LoadBuffers& SharedLoadBuffers() {
+    static LoadBuffers buffers;
+    return buffers;
+}
+
 // Everything of a load after the parse, into a set nobody else sees yet.
 json::Result BuildTables(PropsInfo& info, GameTables& tables) {
     if (!info.Aliens) return Missing("Aliens");
@@ -159,8 +171,24 @@ PropsData& PropsData::Instance() {
 PropsData::PropsData() : m_tables(EmptyTables()) {}
 
 json::Result PropsData::LoadProps(std::string_view text) {
+    std::shared_ptr<const GameTables> previous;
+    return LoadProps(text, previous);
+    // `previous` holds the replaced set; when nobody else holds it, it is freed here,
+    // after the new set is published and outside the lock.
+}
+
+json::Result PropsData::LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous) {
     PropsInfo info;
-    if (auto result = json::Read(text, info); !result) return Refuse(result.Message());
+    {
+        LoadBuffers& buffers = SharedLoadBuffers();
+        std::lock_guard loading(buffers.mutex);
+        const json::Result result = buffers.reader.Read(text, info);
+        if (!buffers.keep) {
+            buffers.reader.Release();
+            json::ReleaseScratch();
+        }
+        if (!result) return Refuse(result.Message());
+    }
 
     auto tables = std::make_shared<GameTables>();
     if (auto result = BuildTables(info, *tables); !result) return result;
@@ -174,8 +202,7 @@ json::Result PropsData::LoadProps(std::string_view text) {
         m_propsInitialized = true;
         m_version = std::move(info.Version);
     }
-    // `published` now holds the previous set; when nobody else holds it, it is freed here,
-    // outside the lock.
+    previous = std::move(published);
     return json::Result::Ok();
 }
 
@@ -197,6 +224,19 @@ std::optional<std::string> PropsData::Version() const {
 void PropsData::SetVersion(std::string version) {
     std::lock_guard lock(m_mutex);
     m_version = std::move(version);
+}
+
+void PropsData::KeepLoadBuffers(bool keep) {
+    LoadBuffers& buffers = SharedLoadBuffers();
+    std::lock_guard loading(buffers.mutex);
+    buffers.keep = keep;
+}
+
+void PropsData::ReleaseLoadBuffers() {
+    LoadBuffers& buffers = SharedLoadBuffers();
+    std::lock_guard loading(buffers.mutex);
+    buffers.reader.Release();
+    json::ReleaseScratch();
 }
 
 void PropsData::Reset() {

@@ -37,6 +37,11 @@ public:
     // lacks; an `EggContainers` or `Eggs` key that is neither an element name nor its
     // number; a species without stages; two species of one name.
     json::Result LoadProps(std::string_view text);
+    // The same, handing the set it replaced to `previous` instead of letting it go at
+    // once, so that the caller picks when it is freed (freeing a large set takes a
+    // while); a running battle that holds the old set keeps it alive either way. On a
+    // refusal `previous` is left as it was.
+    json::Result LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous);
 
     // The current set (an empty one before the first load). Never null.
     std::shared_ptr<const GameTables> Tables() const;
@@ -55,6 +60,17 @@ public:
     static std::string ElementName(board::ElementType element);
     // The element of an element name ("Fire" .. "Shadow", exact) or its number (0 to 4).
     static std::optional<board::ElementType> ParseElementKey(std::string_view key);
+
+    // Every load of the process (of every holder, one at a time) goes through one parser
+    // and one copy buffer for the document, plus, per loading thread, the storage the
+    // reader fills containers in: together about twice the largest document's size. By
+    // default that memory is given back after each load, as a phone that loads its
+    // tables once or twice per run wants; a process that reloads often (a server, the
+    // benchmark) keeps it, so that a reload allocates nothing but the new tables.
+    static void KeepLoadBuffers(bool keep);
+    // Gives the kept memory back until the next load (the scratch storage of the calling
+    // thread only).
+    static void ReleaseLoadBuffers();
 
     // Back to the state before the first load (tests).
     void Reset();

@@ -12,11 +12,13 @@ battle::UltimateType UltimateTypeFromText(std::string_view ulti) {
 }
 
 Specie::Specie(int key, AlienInfo&& info)
-    : SpecieName(info.Evolutions.at(0).Name), AttackSound(info.AttackSound), CelebrationSound(info.CelebrationSound),
-      DefeatSound(info.DefeatSound), Stars(info.Stars) {
+    : SpecieName(info.Evolutions.at(0).Name), AttackSound(std::move(info.AttackSound)),
+      CelebrationSound(std::move(info.CelebrationSound)), DefeatSound(std::move(info.DefeatSound)), Stars(info.Stars) {
     const board::ElementType element = PropsData::GetElementTypeByColor(info.Color);
     ElementType = PropsData::ElementName(element);
     const battle::UltimateType ultimate = UltimateTypeFromText(info.Ulti);
+    // Every stage carries the species' table, held once.
+    const SharedTable<json::OrderedMap<int, StatsInfo>> stats(std::move(info.Stats));
     Evolutions.reserve(info.Evolutions.size());
     for (std::size_t i = 0; i < info.Evolutions.size(); ++i) {
         const EvolutionInfo& stage = info.Evolutions[i];
@@ -26,8 +28,7 @@ Specie::Specie(int key, AlienInfo&& info)
         config.Scale = stage.Scale;
         config.Offset = stage.Offset;
         config.PokedexOffset = stage.PokedexOffset;
-        // Every stage carries the species' table; the last one takes the row's own.
-        config.Stats = i + 1 == info.Evolutions.size() ? std::move(info.Stats) : info.Stats;
+        config.Stats = stats;
         config.LevelEvolve = stage.Level;
         config.UltimateType = ultimate;
         config.AlienType = element;

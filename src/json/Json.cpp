@@ -2,6 +2,11 @@
 
 namespace json::detail {
 
+std::vector<void (*)()>& ScratchReleasers() {
+    thread_local std::vector<void (*)()> releasers;
+    return releasers;
+}
+
 void WriteTree(Writer& writer, const Value& value) {
     switch (value.Kind()) {
     case ValueKind::Null: writer.Null(); break;
@@ -25,3 +30,11 @@ void WriteTree(Writer& writer, const Value& value) {
 }
 
 }  // namespace json::detail
+
+namespace json {
+
+void ReleaseScratch() {
+    for (void (*release)() : detail::ScratchReleasers()) release();
+}
+
+}  // namespace json

@@ -70,6 +70,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -237,6 +238,53 @@ void WriteAny(Writer& writer, const T& value) {
 
 // ----- Reading -----------------------------------------------------------------------
 
+// The calling thread's list of scratch pools (see ScratchVector), for ReleaseScratch.
+std::vector<void (*)()>& ScratchReleasers();
+
+// Reused storage for the items of one container while it is read: a container's final
+// size is known only at its end, and growing it item by item would allocate and move its
+// storage again and again. Each thread keeps, per item type, one vector per nesting level
+// in use (a map of maps of one type takes two); they keep their capacity from one read to
+// the next, so a document read again allocates nothing here. json::ReleaseScratch gives
+// the memory back.
+template <class E>
+class ScratchVector {
+public:
+    ScratchVector() : m_pool(Pool()) {
+        if (m_pool.used == m_pool.levels.size()) m_pool.levels.emplace_back();
+        m_items = &m_pool.levels[m_pool.used++];
+    }
+    ~ScratchVector() {
+        m_items->clear();
+        --m_pool.used;
+    }
+    ScratchVector(const ScratchVector&) = delete;
+    ScratchVector& operator=(const ScratchVector&) = delete;
+
+    std::vector<E>& Items() { return *m_items; }
+
+private:
+    struct Levels {
+        Levels() {
+            ScratchReleasers().push_back([] {
+                Levels& pool = Pool();
+                // Levels in use belong to a read still running on this thread.
+                for (std::size_t i = pool.used; i < pool.levels.size(); ++i) std::vector<E>().swap(pool.levels[i]);
+            });
+        }
+        // A deque, so that a level added deeper down never moves the ones in use.
+        std::deque<std::vector<E>> levels;
+        std::size_t used = 0;
+    };
+    static Levels& Pool() {
+        thread_local Levels pool;
+        return pool;
+    }
+
+    Levels& m_pool;
+    std::vector<E>* m_items;
+};
+
 template <class T>
 bool ReadAny(Source& source, T& out, ReadContext& context);
 
@@ -283,23 +331,41 @@ bool ReadMember(const DerivedMember<G>&, Source& source, T&, ReadContext& contex
     return source.Skip(context);
 }
 
+// The declaration as a constant, so that a member's name and pointer fold into the code
+// reading it.
 template <class T>
-using MemberReader = bool (*)(Source& source, T& record, ReadContext& context);
+inline constexpr auto k_membersOf = RecordTraits<T>::Members();
 
-template <class T, std::size_t I>
-bool ReadMemberAt(Source& source, T& record, ReadContext& context) {
-    return ReadMember(std::get<I>(MembersOf<T>()), source, record, context);
+// Reads the member at `index` of T's declaration: one case per member, each with its
+// reader inlined, chosen by a switch on the index the key named.
+template <class T, std::size_t I = 0>
+[[gnu::always_inline]] inline bool ReadMemberIndexed(std::size_t index, Source& source, T& record,
+                                                     ReadContext& context) {
+    constexpr std::size_t k_count = std::tuple_size_v<std::remove_cvref_t<decltype(RecordTraits<T>::Members())>>;
+    if constexpr (I + 4 <= k_count) {
+        switch (index - I) {
+        case 0: return ReadMember(std::get<I>(k_membersOf<T>), source, record, context);
+        case 1: return ReadMember(std::get<I + 1>(k_membersOf<T>), source, record, context);
+        case 2: return ReadMember(std::get<I + 2>(k_membersOf<T>), source, record, context);
+        case 3: return ReadMember(std::get<I + 3>(k_membersOf<T>), source, record, context);
+        default: return ReadMemberIndexed<T, I + 4>(index, source, record, context);
+        }
+    } else if constexpr (I < k_count) {
+        if (index == I) return ReadMember(std::get<I>(k_membersOf<T>), source, record, context);
+        return ReadMemberIndexed<T, I + 1>(index, source, record, context);
+    } else {
+        return false;
+    }
 }
 
-// Everything a record's reader looks up per key, built once per record type: the member
-// names, the first member of each name, and one reader per member.
+// What a record's reader looks up per key, built once per record type: the member names
+// and the first member of each name.
 template <class T>
 struct RecordReadTable {
     static constexpr std::size_t k_count = std::tuple_size_v<std::remove_cvref_t<decltype(RecordTraits<T>::Members())>>;
 
     std::array<std::string_view, k_count> names{};
     std::array<std::size_t, k_count> firstOfName{};
-    std::array<MemberReader<T>, k_count> readers{};
 
     MemberNameTable Names() const { return {names.data(), firstOfName.data(), k_count}; }
 };
@@ -318,9 +384,6 @@ const RecordReadTable<T>& ReadTableOf() {
                 }
             }
         }
-        built.readers = []<std::size_t... I>(std::index_sequence<I...>) {
-            return std::array<MemberReader<T>, sizeof...(I)>{&ReadMemberAt<T, I>...};
-        }(std::make_index_sequence<RecordReadTable<T>::k_count>{});
         return built;
     }();
     return table;
@@ -334,8 +397,7 @@ bool ReadRecord(Source& source, T& out, ReadContext& context) {
         out = T{};
         return true;
     }
-    const RecordReadTable<T>& table = ReadTableOf<T>();
-    const MemberNameTable names = table.Names();
+    const MemberNameTable names = ReadTableOf<T>().Names();
     std::size_t expected = 0;
     return source.Members(
         [&](std::string_view key, Source& value) {
@@ -346,7 +408,7 @@ bool ReadRecord(Source& source, T& out, ReadContext& context) {
                 return false;
             }
             expected = index + 1;
-            return table.readers[index](value, out, context);
+            return ReadMemberIndexed(index, value, out, context);
         },
         context);
 }
@@ -401,28 +463,40 @@ bool ReadAny(Source& source, T& out, ReadContext& context) {
         if (!out) out.emplace();
         return ReadAny(source, *out, context);
     } else if constexpr (IsVector<T>::value) {
-        // Items are read in place (a failed read discards the whole copy being read into).
+        // Items are read in place into reused scratch storage, then moved into storage of
+        // exactly their number (a failed read discards the whole copy being read into).
         const SourceKind kind = ExpectContainer(source, SourceKind::Array, context);
         if (kind == SourceKind::Invalid) return false;
         out.clear();
         if (kind == SourceKind::Null) return true;
-        return source.Elements(
-            [&](Source& element) {
-                using Item = typename T::value_type;
-                if constexpr (std::is_same_v<typename T::reference, Item&>) {
-                    if (ReadAny(element, out.emplace_back(), context)) return true;
-                    context.AddIndex(out.size() - 1);
-                } else {  // std::vector<bool>, whose items are no objects
+        using Item = typename T::value_type;
+        if constexpr (std::is_same_v<typename T::reference, Item&>) {
+            ScratchVector<Item> scratch;
+            std::vector<Item>& items = scratch.Items();
+            const bool ok = source.Elements(
+                [&](Source& element) {
+                    if (ReadAny(element, items.emplace_back(), context)) return true;
+                    context.AddIndex(items.size() - 1);
+                    return false;
+                },
+                context);
+            if (!ok) return false;
+            out.reserve(items.size());
+            for (Item& item : items) out.push_back(std::move(item));
+            return true;
+        } else {  // std::vector<bool>, whose items are no objects
+            return source.Elements(
+                [&](Source& element) {
                     Item item{};
                     if (ReadAny(element, item, context)) {
                         out.push_back(std::move(item));
                         return true;
                     }
                     context.AddIndex(out.size());
-                }
-                return false;
-            },
-            context);
+                    return false;
+                },
+                context);
+        }
     } else if constexpr (IsArray<T>::value) {
         const SourceKind kind = ExpectContainer(source, SourceKind::Array, context);
         if (kind == SourceKind::Invalid) return false;
@@ -446,23 +520,33 @@ bool ReadAny(Source& source, T& out, ReadContext& context) {
         out = items;
         return true;
     } else if constexpr (IsOrderedMap<T>::value) {
-        // Entries are read in place, then checked for an earlier entry of the same key,
-        // which takes the value and keeps its place.
+        // Entries are read in place into reused scratch storage, then settled into the map
+        // in their order: an entry whose key came before takes the value and keeps its place.
         const SourceKind kind = ExpectContainer(source, SourceKind::Object, context);
         if (kind == SourceKind::Invalid) return false;
         out.clear();
         if (kind == SourceKind::Null) return true;
-        return source.Members(
+        ScratchVector<typename T::value_type> scratch;
+        auto& entries = scratch.Items();
+        const bool ok = source.Members(
             [&](std::string_view key, Source& value) {
-                auto& entry = OrderedMapAccess::AppendForRead(out);
-                if (ParseKey(key, entry.first, context) && ReadAny(value, entry.second, context)) {
-                    OrderedMapAccess::SettleLast(out);
-                    return true;
+                using Key = typename T::key_type;
+                if constexpr (std::is_same_v<Key, std::string>) {
+                    // A text key is the key: made in place instead of assigned.
+                    auto& entry = entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                                       std::forward_as_tuple());
+                    if (ReadAny(value, entry.second, context)) return true;
+                } else {
+                    auto& entry = entries.emplace_back();
+                    if (ParseKey(key, entry.first, context) && ReadAny(value, entry.second, context)) return true;
                 }
                 context.AddKey(key);
                 return false;
             },
             context);
+        if (!ok) return false;
+        OrderedMapAccess::Settle(out, entries);
+        return true;
     } else if constexpr (Record<T>) {
         return ReadRecord(source, out, context);
     } else {
@@ -515,6 +599,30 @@ template <class T>
 Result Read(const std::string& text, T& target) {
     return Read(std::string_view(text), target);
 }
+
+// Reads texts one after another with one parser and one copy buffer, kept at the size of
+// the largest text read so far, so that reading a large document again allocates nothing
+// for the parse itself. Reads as json::Read does. One thread at a time.
+class TextReader {
+public:
+    TextReader() : m_buffers(detail::MakeParseBuffers()) {}
+
+    template <class T>
+    Result Read(std::string_view text, T& target) {
+        return detail::ReadCommitting(target,
+                                      [&](detail::RootReader read) { return detail::ReadText(text, read, *m_buffers); });
+    }
+
+    // Gives the parser's and the buffer's memory back; the next read allocates them anew.
+    void Release() { m_buffers = detail::MakeParseBuffers(); }
+
+private:
+    detail::ParseBuffersHandle m_buffers;
+};
+
+// Gives back the storage the calling thread keeps for reading containers (about the size
+// of the largest containers read, for each item type); the next read allocates it anew.
+void ReleaseScratch();
 
 // Reads a generic value (already parsed, or built in code) into an existing object.
 template <class T>

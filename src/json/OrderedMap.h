@@ -148,17 +148,24 @@ private:
         }
     }
 
-    // The reader appends an entry, reads its key and value in place, then settles it: a key
-    // seen before takes the new value in its first place, as insert_or_assign does.
-    void SettleLast() {
-        const std::size_t last = m_entries.size() - 1;
-        const std::size_t earlier = PositionAmong(m_entries[last].first, last);
-        if (earlier != last) {
-            m_entries[earlier].second = std::move(m_entries[last].second);
-            m_entries.pop_back();
-            return;
+    // The reader reads every entry of an object aside, then settles them here in their
+    // order, as insert_or_assign would: a key seen before takes the new value in its first
+    // place. The storage and the index are sized once, for the number read.
+    void Settle(std::vector<value_type>& read) {
+        clear();
+        m_entries.reserve(read.size());
+        if constexpr (k_hashable) {
+            if (read.size() > k_indexThreshold) m_slots.assign(std::max(k_minSlots, std::bit_ceil(4 * read.size())), 0);
         }
-        IndexLast();
+        for (value_type& entry : read) {
+            const std::size_t earlier = Position(entry.first);
+            if (earlier != m_entries.size()) {
+                m_entries[earlier].second = std::move(entry.second);
+                continue;
+            }
+            m_entries.push_back(std::move(entry));
+            if (!m_slots.empty()) Occupy(m_entries.size() - 1);
+        }
     }
 
     // Open addressing with linear probing over a power-of-two table at most half full; a
@@ -201,15 +208,11 @@ private:
 
 namespace detail {
 
-// The reader's way of filling a map in place (see OrderedMap::SettleLast).
+// The reader's way of filling a map (see OrderedMap::Settle).
 struct OrderedMapAccess {
     template <class K, class V>
-    static std::pair<K, V>& AppendForRead(OrderedMap<K, V>& map) {
-        return map.m_entries.emplace_back();
-    }
-    template <class K, class V>
-    static void SettleLast(OrderedMap<K, V>& map) {
-        map.SettleLast();
+    static void Settle(OrderedMap<K, V>& map, std::vector<std::pair<K, V>>& read) {
+        map.Settle(read);
     }
 };
 

@@ -36,6 +36,30 @@ json::Value RedDefenderWithAttacker(std::string_view attacker, std::string_view 
     return DamageWithDefender("red", With(red, attacker, json::Value(valueName)));
 }
 
+// The caller that asks for the replaced set gets it, still whole, and frees it itself; a
+// refused load hands nothing back and keeps the current set.
+TEST_F(PropsDataLoad, ALoadHandsTheReplacedSetToItsCaller) {
+    PropsData props;
+    std::shared_ptr<const GameTables> previous;
+    ASSERT_TRUE(props.LoadProps(FixtureTablesText(), previous));
+    const std::shared_ptr<const GameTables> first = props.Tables();
+    ASSERT_NE(previous, nullptr);
+    EXPECT_TRUE(previous->Species.empty()); // the empty set before the first load
+
+    std::weak_ptr<const GameTables> firstSet = first;
+    ASSERT_TRUE(props.LoadProps(FixtureTablesText(), previous));
+    EXPECT_EQ(previous, first);
+    EXPECT_FALSE(previous->Species.empty());
+
+    std::shared_ptr<const GameTables> untouched = previous;
+    EXPECT_FALSE(props.LoadProps(R"({"Aliens":{}})", previous));
+    EXPECT_EQ(previous, untouched);
+    EXPECT_NE(props.Tables(), first);
+    untouched.reset();
+    previous.reset();
+    EXPECT_FALSE(firstSet.expired()); // `first` still holds it, as a running battle would
+}
+
 TEST_F(PropsDataLoad, FixtureLoadsAndAppliesTheClientsFixedValues) {
     LoadFixture();
     auto& props = PropsData::Instance();

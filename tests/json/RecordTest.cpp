@@ -554,6 +554,25 @@ TEST(Record, RepeatedKeysOfALargeMapKeepTheFirstPlace) {
     EXPECT_EQ(*map.FindValue(39 * 4096), "v39");
 }
 
+// One reader kept across texts reads each as json::Read does, whatever it read before: a
+// shorter text after a long one must not see the long one's bytes past its own end.
+TEST(Record, AKeptReaderReadsEachTextOnItsOwn) {
+    std::string longText = "[";
+    for (int i = 0; i < 2000; ++i) longText += (i > 0 ? "," : "") + std::to_string(i);
+    longText += "]";
+    const std::vector<std::string> texts = {longText, "[7,8", "[7,8]", "[1,2] [3]", "", longText, "[]"};
+    json::TextReader reader;
+    for (const std::string& text : texts) {
+        std::vector<int> kept{-1};
+        std::vector<int> alone{-1};
+        const json::Result keptResult = reader.Read(text, kept);
+        const json::Result aloneResult = json::Read(text, alone);
+        EXPECT_EQ(static_cast<bool>(keptResult), static_cast<bool>(aloneResult)) << text.substr(0, 20);
+        EXPECT_EQ(keptResult.Message(), aloneResult.Message()) << text.substr(0, 20);
+        EXPECT_EQ(kept, alone) << text.substr(0, 20);
+    }
+}
+
 }  // namespace
 }  // namespace jsontest
 

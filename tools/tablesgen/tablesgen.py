@@ -10,6 +10,7 @@ seed always gives the same bytes.
 
     python3 tools/tablesgen/tablesgen.py -o build/props_production.json
     python3 tools/tablesgen/tablesgen.py --species 600 --worlds 60 -o big.json
+    python3 tools/tablesgen/tablesgen.py --scale 4 -o props_4x.json   # 4x species, worlds, quests
 """
 
 import argparse
@@ -255,13 +256,20 @@ class Generator:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("-o", "--output", required=True, help="file to write ('-' for standard output)")
-    parser.add_argument("--species", type=int, default=400)
-    parser.add_argument("--worlds", type=int, default=42)
+    parser.add_argument("--scale", type=int, default=1,
+                        help="multiplies the default species, worlds and quests (4: about 20 MB)")
+    parser.add_argument("--species", type=int, help="default 400")
+    parser.add_argument("--worlds", type=int, help="default 42")
     parser.add_argument("--nodes", type=int, default=30, help="nodes per world")
-    parser.add_argument("--quests", type=int, default=30)
+    parser.add_argument("--quests", type=int, help="default 30")
     parser.add_argument("--max-level", type=int, default=60, help="creature levels with stats")
     parser.add_argument("--seed", type=int, default=20240301)
     args = parser.parse_args()
+    if args.scale < 1:
+        parser.error("--scale must be 1 or more")
+    for name, default in (("species", 400), ("worlds", 42), ("quests", 30)):
+        if getattr(args, name) is None:
+            setattr(args, name, default * args.scale)
     text = json.dumps(Generator(args).document(), ensure_ascii=False, separators=(",", ":"))
     if args.output == "-":
         sys.stdout.write(text)

@@ -99,6 +99,59 @@ bool RawKey(const char* start, const char* valueToken, std::string_view& out) {
     return true;
 }
 
+// A token of one to nine digits without a leading zero, blanks after it allowed, as most
+// integers of a document are; false for anything else, which the full parse then takes.
+[[gnu::always_inline]] inline bool ShortDigits(std::string_view token, std::uint64_t& out) {
+    std::size_t size = 0;
+    std::uint64_t value = 0;
+    while (size < token.size() && size < 10 && token[size] >= '0' && token[size] <= '9') {
+        value = value * 10 + static_cast<std::uint64_t>(token[size] - '0');
+        ++size;
+    }
+    if (size == 0 || size > 9 || (size > 1 && token[0] == '0')) return false;
+    for (std::size_t i = size; i < token.size(); ++i) {
+        if (!IsBlank(token[i])) return false;
+    }
+    out = value;
+    return true;
+}
+
+// A token of a few digits with an optional fraction and sign (blanks after it allowed), as
+// most floats of a document are, taken without a call: digits and power of ten both exact
+// in a float, so one division rounds correctly, as the full parse (ParseFloatToken) does
+// for the same digits. False for anything else, which the full parse then takes.
+[[gnu::always_inline]] inline bool ShortDecimal(std::string_view token, float& out) {
+    constexpr float k_powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+    std::size_t at = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (negative) ++at;
+    const std::size_t integerStart = at;
+    std::uint32_t mantissa = 0;
+    while (at < token.size() && at - integerStart < 8 && token[at] >= '0' && token[at] <= '9') {
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(token[at] - '0');
+        ++at;
+    }
+    const std::size_t integerDigits = at - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && token[integerStart] == '0')) return false;
+    std::size_t fractionDigits = 0;
+    if (at < token.size() && token[at] == '.') {
+        ++at;
+        while (at < token.size() && integerDigits + fractionDigits < 8 && token[at] >= '0' && token[at] <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(token[at] - '0');
+            ++at;
+            ++fractionDigits;
+        }
+        if (fractionDigits == 0) return false;
+    }
+    for (std::size_t i = at; i < token.size(); ++i) {
+        if (!IsBlank(token[i])) return false;  // more digits, an exponent, or no number at all
+    }
+    if (mantissa > (1u << 24)) return false;
+    const float value = static_cast<float>(mantissa) / k_powersOfTen[fractionDigits];
+    out = negative ? -value : value;
+    return true;
+}
+
 bool StartsNumber(std::string_view token) {
     return !token.empty() && (token.front() == '-' || (token.front() >= '0' && token.front() <= '9'));
 }
@@ -208,6 +261,13 @@ public:
         const std::string_view token = m_value.raw_json_token();
         if (!StartsNumber(token)) return Source::ReadSigned(out, min, max, context);
         std::int64_t value = 0;
+        // Most integers of a document are a few plain digits, taken here without a call.
+        if (std::uint64_t digits = 0; ShortDigits(token, digits)) {
+            value = static_cast<std::int64_t>(digits);
+            if (value < min || value > max) return context.Fail("integer out of range");
+            out = value;
+            return true;
+        }
         switch (ParseInt64Token(TrimBlanks(token), value)) {
         case TokenParse::Ok:
             if (value < min || value > max) return context.Fail("integer out of range");
@@ -239,6 +299,7 @@ public:
     bool ReadFloat(float& out, ReadContext& context) override {
         const std::string_view token = m_value.raw_json_token();
         if (!StartsNumber(token)) return Source::ReadFloat(out, context);
+        if (ShortDecimal(token, out)) return true;
         switch (ParseFloatToken(TrimBlanks(token), out)) {
         case TokenParse::Ok: return true;
         case TokenParse::NotNumber: break;
@@ -425,16 +486,52 @@ bool Source::ReadFloat(float& out, ReadContext& context) { return detail::ReadFl
 
 bool Source::ReadString(std::string& out, ReadContext& context) { return detail::ReadString(*this, out, context); }
 
-Result ReadText(std::string_view text, RootReader read) {
-    // The text goes inside brackets so that every root, a scalar included, is an array
-    // element; exactly one element and nothing after the closing bracket means exactly one value.
-    simdjson::padded_string padded(text.size() + 2);
-    if (padded.data() == nullptr) return Result::Error("text too large");
-    padded.data()[0] = '[';
-    if (!text.empty()) std::memcpy(padded.data() + 1, text.data(), text.size());
-    padded.data()[text.size() + 1] = ']';
+class ParseBuffers {
+public:
+    // Copies the text inside brackets into the kept buffer, growing it when the text does
+    // not fit; null when the text is too large to copy.
+    const char* Bracketed(std::string_view text) {
+        const std::size_t needed = text.size() + 2 + simdjson::SIMDJSON_PADDING;
+        if (needed < text.size()) return nullptr;
+        if (needed > m_capacity) {
+            m_text.reset(new (std::nothrow) char[needed]);
+            m_capacity = m_text ? needed : 0;
+            if (!m_text) return nullptr;
+        }
+        char* buffer = m_text.get();
+        buffer[0] = '[';
+        if (!text.empty()) std::memcpy(buffer + 1, text.data(), text.size());
+        buffer[text.size() + 1] = ']';
+        // The parser reads ahead into the padding; it must not hold an earlier text's bytes.
+        std::memset(buffer + text.size() + 2, 0, simdjson::SIMDJSON_PADDING);
+        return buffer;
+    }
+    std::size_t Capacity() const { return m_capacity; }
 
     ondemand::parser parser;
+
+private:
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_capacity = 0;
+};
+
+void ParseBuffersDeleter::operator()(ParseBuffers* buffers) const { delete buffers; }
+
+ParseBuffersHandle MakeParseBuffers() { return ParseBuffersHandle(new ParseBuffers()); }
+
+Result ReadText(std::string_view text, RootReader read) {
+    ParseBuffers buffers;
+    return ReadText(text, read, buffers);
+}
+
+Result ReadText(std::string_view text, RootReader read, ParseBuffers& buffers) {
+    // The text goes inside brackets so that every root, a scalar included, is an array
+    // element; exactly one element and nothing after the closing bracket means exactly one value.
+    const char* bracketed = buffers.Bracketed(text);
+    if (bracketed == nullptr) return Result::Error("text too large");
+    const simdjson::padded_string_view padded(bracketed, text.size() + 2, buffers.Capacity());
+
+    ondemand::parser& parser = buffers.parser;
     ondemand::document document;
     ReadContext context;
     if (const auto error = parser.iterate(padded).get(document)) {

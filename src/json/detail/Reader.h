@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,17 @@ using RootReader = FunctionRef<bool(Source& root, ReadContext& context)>;
 // Parses the text (exactly one JSON value, surrounded by optional whitespace) and hands its
 // root to `read`.
 Result ReadText(std::string_view text, RootReader read);
+
+// A parser and a document buffer kept from one text to the next (json::TextReader).
+class ParseBuffers;
+struct ParseBuffersDeleter {
+    void operator()(ParseBuffers* buffers) const;
+};
+using ParseBuffersHandle = std::unique_ptr<ParseBuffers, ParseBuffersDeleter>;
+ParseBuffersHandle MakeParseBuffers();
+// As ReadText, with the parser and the copy of the text kept in `buffers`, which grow to
+// the largest text read and are reused.
+Result ReadText(std::string_view text, RootReader read, ParseBuffers& buffers);
 Result ReadValue(const Value& value, RootReader read);
 
 bool ReadTree(Source& source, Value& out, ReadContext& context);
@@ -49,7 +61,7 @@ bool ParseEnumKey(std::string_view key, std::int64_t& out, std::int64_t min, std
 
 // Equality of two texts, for the short ones that member names are, without a call: each is
 // read in (overlapping) words from both ends.
-inline bool SameText(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
     const std::size_t size = a.size();
     if (size != b.size()) return false;
     const char* x = a.data();
@@ -87,7 +99,7 @@ struct MemberNameTable {
 // just read), else the first with exactly that name, else the first whose name matches
 // ignoring ASCII case; `count` when none does.
 std::size_t FindMemberNameElsewhere(const MemberNameTable& table, std::string_view key, std::size_t expected);
-inline std::size_t FindMemberName(const MemberNameTable& table, std::string_view key, std::size_t expected) {
+[[gnu::always_inline]] inline std::size_t FindMemberName(const MemberNameTable& table, std::string_view key, std::size_t expected) {
     if (expected < table.count && SameText(table.names[expected], key)) return expected;
     return FindMemberNameElsewhere(table, key, expected);
 }
