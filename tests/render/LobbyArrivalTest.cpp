@@ -52,6 +52,9 @@ constexpr int k_height = 960;
 constexpr const char* k_prizeId = "arrival-gift";
 constexpr const char* k_prizeMeta = "arrival_pack";
 constexpr int k_prizeGems = 120;
+// The starter offer's title and the popup mail's body, in English.
+constexpr const char* k_offerTitle = "Welcome, tamer!";
+constexpr const char* k_mailBody = "Version 1.4.2 brings new creatures to tame.";
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -60,21 +63,29 @@ std::string ReadText(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The shared fixtures, copied to `folder`, with the loot taken off the starter offer: an
-// offer with loot can only be claimed, and its claim ends the queue before the mail.
-bool CopyFixturesWithALootlessOffer(const std::filesystem::path& folder) {
+bool ReadTree(const std::filesystem::path& path, json::Value& tree) {
+    if (const json::Result read = json::Read(ReadText(path), tree); !read) {
+        ADD_FAILURE() << path << ": " << read.Message();
+        return false;
+    }
+    return true;
+}
+
+// The shared fixtures, copied to `folder`, with the starter offer changed: its loot is
+// taken off (an offer with loot can only be claimed, and its claim ends the queue before
+// the mail), and its texts name their keys with the "#" that the text table translates.
+// The English table gets the texts of the popup mail, so each frame reads as it would
+// for a player.
+bool CopyFixturesForTheArrival(const std::filesystem::path& folder) {
     std::error_code failed;
     std::filesystem::copy(KARVO_FIXTURES_DIR, folder, std::filesystem::copy_options::recursive, failed);
     if (failed) {
         ADD_FAILURE() << "the fixtures were not copied: " << failed.message();
         return false;
     }
-    const std::filesystem::path props = folder / "tables" / "props.json";
+    const std::filesystem::path propsFile = folder / "tables" / "props.json";
     json::Value tables;
-    if (const json::Result read = json::Read(ReadText(props), tables); !read) {
-        ADD_FAILURE() << "tables/props.json: " << read.Message();
-        return false;
-    }
+    if (!ReadTree(propsFile, tables)) return false;
     json::Value popups = json::Value::MakeArray();
     bool found = false;
     for (const json::Value& popup : tables["Popups"].Items()) {
@@ -85,6 +96,11 @@ bool CopyFixturesWithALootlessOffer(const std::filesystem::path& folder) {
         }
         std::vector<json::Value::Member> members = popup.Members();
         std::erase_if(members, [](const json::Value::Member& member) { return member.first == "loot"; });
+        for (json::Value::Member& member : members) {
+            const bool key = member.first == "message" || member.first == "subject" || member.first == "headerText" ||
+                             member.first == "subtittleText";
+            if (key && member.second.IsString()) member.second = json::Value("#" + member.second.Text());
+        }
         popups.PushBack(json::Value::MakeObject(std::move(members)));
         found = true;
     }
@@ -93,7 +109,14 @@ bool CopyFixturesWithALootlessOffer(const std::filesystem::path& folder) {
         return false;
     }
     tables.Set("Popups", std::move(popups));
-    std::ofstream(props, std::ios::binary | std::ios::trunc) << json::Write(tables);
+    std::ofstream(propsFile, std::ios::binary | std::ios::trunc) << json::Write(tables);
+
+    const std::filesystem::path textsFile = folder / "tables" / "texts_en.json";
+    json::Value texts;
+    if (!ReadTree(textsFile, texts)) return false;
+    texts.Set("mail_update_subject", json::Value("A new version"));
+    texts.Set("mail_update_body", json::Value(k_mailBody));
+    std::ofstream(textsFile, std::ios::binary | std::ios::trunc) << json::Write(texts);
     return true;
 }
 
@@ -191,15 +214,23 @@ protected:
         run.pixels.SavePng(frame);
     }
 
-    // Waits for the remote popup `id` to show, checks its frame and closes it with its
-    // close action.
-    void SeeAndClose(const std::string& id, const std::string& frame) {
+    static std::vector<std::string> ShownTexts(const engine::GameObject& object) {
+        std::vector<std::string> texts;
+        for (engine::Label* label : object.GetComponentsInChildren<engine::Label>(false)) texts.push_back(label->Text());
+        return texts;
+    }
+
+    // Waits for the remote popup `id` to show with `text` among its labels, checks its
+    // frame and closes it with its close action.
+    void SeeAndClose(const std::string& id, const std::string& text, const std::string& frame) {
         DrawnGameRun& run = Run();
         ASSERT_TRUE(run.RunUntil([&] { return ShownPopupId() == id; })) << "waiting for " << id << ", shown: \""
                                                                           << ShownPopupId() << "\"";
         run.RunUntil([] { return false; }, 2);
         economy::ProtoPopup* popup = ShownPopup();
         ASSERT_NE(popup, nullptr);
+        const std::vector<std::string> texts = ShownTexts(popup->GetGameObject());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << testing::PrintToString(texts);
         ExpectOverlaySeenAndReadable(frame, popup->GetGameObject());
         // The offer's main button would open the shop and end the queue; closing goes on.
         // A mail without loot is closed by its accept button, its only one.
@@ -214,7 +245,7 @@ protected:
     }
 
     platform::ScopedTempFolder m_fixtures;
-    bool m_copied = CopyFixturesWithALootlessOffer(m_fixtures.Path());
+    bool m_copied = CopyFixturesForTheArrival(m_fixtures.Path());
     devbackend::TestBackend m_backend{devbackend::DevBackendOptions{m_fixtures.Path(), 0}};
     platform::ScopedTempFolder m_data;
     std::shared_ptr<platform::FakeAttributionSdk> m_sdk = std::make_shared<platform::FakeAttributionSdk>();
@@ -244,10 +275,11 @@ TEST_F(LobbyArrivalTest, ALinkFromTheStartUpWaitsForTheQueueIsClaimedOnceAndRefu
     EXPECT_TRUE(!before->Mails || before->Mails->FindValue("mail_update") == nullptr);
     const int gemsBefore = before->Gems;
 
-    SeeAndClose("popup_starter", "Arrival-Offer");
+    ASSERT_NO_FATAL_FAILURE(SeeAndClose("popup_starter", k_offerTitle, "Arrival-Offer"));
     // Closing an offer goes on to the next popup; the link still waits.
     EXPECT_EQ(shell::DeepLinkManager::Of(GetEngine()).LastDeepLink(), expectedLink);
-    ASSERT_NO_FATAL_FAILURE(SeeAndClose("mail_update", "Arrival-Mail"));
+    EXPECT_FALSE(Sent("ClaimDeeplink"));
+    ASSERT_NO_FATAL_FAILURE(SeeAndClose("mail_update", k_mailBody, "Arrival-Mail"));
     EXPECT_EQ(ShownPopup(), nullptr);
 
     // The last one closed: the claim goes out and its reply becomes the profile.
@@ -282,9 +314,9 @@ TEST_F(LobbyArrivalTest, ALinkFromTheStartUpWaitsForTheQueueIsClaimedOnceAndRefu
     ASSERT_TRUE(run.RunUntil([&] { return !ShownPopupId().empty(); }));
     EXPECT_EQ(shell::PopupManager::lastOffersTs, *firstGathering + shell::PopupManager::k_offersInterval);
     EXPECT_EQ(QueueEntries(), (std::vector<std::string>{"DailyRewards", "popup_starter", "mail_update"}));
-    ASSERT_NO_FATAL_FAILURE(SeeAndClose("popup_starter", "Arrival-Again-Offer"));
+    ASSERT_NO_FATAL_FAILURE(SeeAndClose("popup_starter", k_offerTitle, "Arrival-Again-Offer"));
     EXPECT_EQ(Applied("ClaimDeeplink").size(), 1u);
-    ASSERT_NO_FATAL_FAILURE(SeeAndClose("mail_update", "Arrival-Again-Mail"));
+    ASSERT_NO_FATAL_FAILURE(SeeAndClose("mail_update", k_mailBody, "Arrival-Again-Mail"));
 
     shell::DeepLinkListener* listener = run.harness->FindObjectOfType<shell::DeepLinkListener>();
     ASSERT_NE(listener, nullptr);
@@ -296,8 +328,7 @@ TEST_F(LobbyArrivalTest, ALinkFromTheStartUpWaitsForTheQueueIsClaimedOnceAndRefu
     const engine::Canvas* canvas = notice.GetComponentInChildren<engine::Canvas>(true);
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->EffectiveSortingOrder(), 10000);
-    std::vector<std::string> texts;
-    for (engine::Label* label : notice.GetComponentsInChildren<engine::Label>(false)) texts.push_back(label->Text());
+    const std::vector<std::string> texts = ShownTexts(notice);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Reward already claimed"), texts.end())
         << testing::PrintToString(texts);
     run.RunUntil([] { return false; }, 2);
@@ -312,9 +343,12 @@ TEST_F(LobbyArrivalTest, TheMissionPageClearsItsFlagsWithTheBackendWhoseChecksum
     ASSERT_TRUE(m_copied);
     DrawnGameRun& run = Run();
     ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
-    ASSERT_NO_FATAL_FAILURE(SeeAndClose("popup_starter", "Arrival-Panel-Offer"));
-    ASSERT_NO_FATAL_FAILURE(SeeAndClose("mail_update", "Arrival-Panel-Mail"));
+    ASSERT_NO_FATAL_FAILURE(SeeAndClose("popup_starter", k_offerTitle, "Arrival-Panel-Offer"));
+    ASSERT_NO_FATAL_FAILURE(SeeAndClose("mail_update", k_mailBody, "Arrival-Panel-Mail"));
     EXPECT_TRUE(Applied("UpdateNewness").empty());
+    const std::shared_ptr<data::ProfileData> arrived = data::PlayerProgressController::Instance().ProfileData();
+    ASSERT_TRUE(arrived && arrived->NewNewnessEventStruct);
+    ASSERT_TRUE(arrived->NewNewnessEventStruct->Missions.hasUpdate(data::MissionAssigner::EventFrequency::Daily));
 
     engine::UiTestDriver ui(run.harness);
     ASSERT_TRUE(ui.PressButton("BTN_MissionTab"));
@@ -335,8 +369,15 @@ TEST_F(LobbyArrivalTest, TheMissionPageClearsItsFlagsWithTheBackendWhoseChecksum
     run.RunUntil([] { return false; }, 60);
     EXPECT_EQ(Applied("UpdateNewness").size(), 2u);
     const std::vector<devbackend::CommandEndpoint::ChecksumMismatch> mismatches = m_backend.Commands().Mismatches();
-    EXPECT_TRUE(mismatches.empty()) << mismatches.front().command << ": client " << mismatches.front().clientHash.value_or("none")
-                                    << ", backend " << mismatches.front().backendHash;
+    EXPECT_TRUE(mismatches.empty()) << mismatches.front().command << ": client "
+                                    << mismatches.front().clientHash.value_or("none") << ", backend "
+                                    << mismatches.front().backendHash;
+    // Both sides hold the same flags once the replies are in.
+    const std::optional<data::ProfileData> stored =
+        m_backend.Profiles().Get(Applied("UpdateNewness").back().userId);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(json::Write(stored->NewNewnessEventStruct),
+              json::Write(data::PlayerProgressController::Instance().ProfileData()->NewNewnessEventStruct));
     engine::GameObject* close = panel->m_misionsPanel->Child(1);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(ui.Press(*close));
