@@ -31,8 +31,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/testing/UiTestDriver.h"
-#include "json/Json.h"
-#include "json/Value.h"
 #include "platform/ScopedTempFolder.h"
 #include "platform/testing/FakeAttributionSdk.h"
 #include "render/DrawnGameRun.h"
@@ -43,6 +41,8 @@
 #include "shell/ManageScenes.h"
 #include "shell/NewLobbyManager.h"
 #include "shell/PopupManager.h"
+#include "json/Json.h"
+#include "json/Value.h"
 
 namespace render {
 namespace {
@@ -141,8 +141,9 @@ protected:
 
     DrawnGameRun& Run() {
         if (!m_run) {
-            m_run = std::make_unique<DrawnGameRun>(m_backend, m_data.Path(), k_width, k_height,
-                                                   [this](shell::GamePlatform& platform) { platform.attributionSdk = m_sdk; });
+            m_run = std::make_unique<DrawnGameRun>(
+                m_backend, m_data.Path(), k_width, k_height,
+                [this](shell::GamePlatform& platform) { platform.attributionSdk = m_sdk; });
         }
         return *m_run;
     }
@@ -216,7 +217,8 @@ protected:
 
     static std::vector<std::string> ShownTexts(const engine::GameObject& object) {
         std::vector<std::string> texts;
-        for (engine::Label* label : object.GetComponentsInChildren<engine::Label>(false)) texts.push_back(label->Text());
+        for (engine::Label* label : object.GetComponentsInChildren<engine::Label>(false))
+            texts.push_back(label->Text());
         return texts;
     }
 
@@ -224,8 +226,8 @@ protected:
     // frame and closes it with its close action.
     void SeeAndClose(const std::string& id, const std::string& text, const std::string& frame) {
         DrawnGameRun& run = Run();
-        ASSERT_TRUE(run.RunUntil([&] { return ShownPopupId() == id; })) << "waiting for " << id << ", shown: \""
-                                                                          << ShownPopupId() << "\"";
+        ASSERT_TRUE(run.RunUntil([&] { return ShownPopupId() == id; }))
+            << "waiting for " << id << ", shown: \"" << ShownPopupId() << "\"";
         run.RunUntil([] { return false; }, 2);
         economy::ProtoPopup* popup = ShownPopup();
         ASSERT_NE(popup, nullptr);
@@ -284,13 +286,12 @@ TEST_F(LobbyArrivalTest, ALinkFromTheStartUpWaitsForTheQueueIsClaimedOnceAndRefu
 
     // The last one closed: the claim goes out and its reply becomes the profile.
     ASSERT_TRUE(run.RunUntil([&] { return !Applied("ClaimDeeplink").empty(); }));
+    EXPECT_TRUE(Sent("ClaimDeeplink"));
     data::ClaimDeeplinkArgument argument;
     ASSERT_TRUE(json::Read(Applied("ClaimDeeplink").front().arguments, argument));
     EXPECT_EQ(argument.deeplink, k_prizeId);
     EXPECT_EQ(argument.meta, k_prizeMeta);
-    ASSERT_TRUE(run.RunUntil([&] {
-        return data::PlayerProgressController::Instance().ProfileData() != before;
-    }));
+    ASSERT_TRUE(run.RunUntil([&] { return data::PlayerProgressController::Instance().ProfileData() != before; }));
     EXPECT_EQ(data::PlayerProgressController::Instance().ProfileData()->Gems, gemsBefore + k_prizeGems);
     EXPECT_FALSE(shell::DeepLinkManager::Of(GetEngine()).LastDeepLink().has_value());
     ASSERT_EQ(m_backend.Deeplinks().Claims().size(), 1u);
@@ -373,8 +374,7 @@ TEST_F(LobbyArrivalTest, TheMissionPageClearsItsFlagsWithTheBackendWhoseChecksum
                                     << mismatches.front().clientHash.value_or("none") << ", backend "
                                     << mismatches.front().backendHash;
     // Both sides hold the same flags once the replies are in.
-    const std::optional<data::ProfileData> stored =
-        m_backend.Profiles().Get(Applied("UpdateNewness").back().userId);
+    const std::optional<data::ProfileData> stored = m_backend.Profiles().Get(Applied("UpdateNewness").back().userId);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(json::Write(stored->NewNewnessEventStruct),
               json::Write(data::PlayerProgressController::Instance().ProfileData()->NewNewnessEventStruct));
