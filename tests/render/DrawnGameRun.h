@@ -16,8 +16,9 @@ namespace render {
 // size; started at once.
 class DrawnGameRun : public support::GameRun {
 public:
-    DrawnGameRun(devbackend::DevBackend& backend, const std::filesystem::path& folder, int width, int height)
-        : support::GameRun(backend, folder), pixels(harness.GetEngine(), width, height) {
+    DrawnGameRun(devbackend::DevBackend& backend, const std::filesystem::path& folder, int width, int height,
+                 const PlatformHook& adjustPlatform = {})
+        : support::GameRun(backend, folder, adjustPlatform), pixels(harness.GetEngine(), width, height) {
         Start();
     }
 

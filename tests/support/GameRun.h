@@ -29,6 +29,7 @@
 #include "shell/GameApp.h"
 #include "shell/LoadingManager.h"
 #include "shell/ManageScenes.h"
+#include "shell/PopupManager.h"
 #include "tutorial/TutorialName.h"
 
 namespace support {
@@ -45,11 +46,18 @@ inline std::vector<std::string> LoadedSceneNames(engine::Engine& engine) {
 // app; hooks set before it see every scene load.
 class GameRun {
 public:
+    // Changes the device services (an SDK fake in place of a desktop stand-in) before
+    // the app is made with them.
+    using PlatformHook = std::function<void(shell::GamePlatform&)>;
+
     // Frames RunUntil gives a condition: about 20 seconds of real time when the backend
     // answers nothing.
     static constexpr int k_maxFrames = 2000;
 
-    GameRun(devbackend::DevBackend& backend, const std::filesystem::path& dataFolder) {
+    GameRun(devbackend::DevBackend& backend, const std::filesystem::path& dataFolder,
+            const PlatformHook& adjustPlatform = {}) {
+        // A new app is a new run: its first lobby start gathers the start-up popups.
+        shell::PopupManager::lastOffersTs.reset();
         platform::Settings settings;
         settings.gateway = backend.BaseUrl();
         settings.applicationVersion = "1.0.0";
@@ -67,6 +75,7 @@ public:
         engagement = engagementSdk.get();
         platform.engagement = std::move(engagementSdk);
         platform.systemInfo = std::make_shared<platform::FixedSystemInfo>();
+        if (adjustPlatform) adjustPlatform(platform);
         app.emplace(harness.GetEngine(), settings, std::move(platform));
         harness->Scenes().OnSceneLoaded.Add([this](engine::Scene& scene, engine::LoadSceneMode) {
             if (onSceneLoaded) onSceneLoaded(scene);
