@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "logging/Logger.h"
 
@@ -10,6 +14,25 @@ namespace platform {
 namespace {
 
 constexpr std::size_t k_maxStatusLineBytes = 256;
+
+// The length a "Content-Length:" header line announces (the name in any case);
+// nothing for another line or a value that is not a plain decimal number.
+std::optional<std::size_t> ContentLength(std::string_view line) {
+    constexpr std::string_view k_name = "content-length:";
+    if (line.size() < k_name.size()) return std::nullopt;
+    for (std::size_t i = 0; i < k_name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != k_name[i]) return std::nullopt;
+    }
+    std::string_view value = line.substr(k_name.size());
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) {
+        value.remove_suffix(1);
+    }
+    std::size_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error != std::errc{} || end != value.data() + value.size() || value.empty()) return std::nullopt;
+    return length;
+}
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -90,6 +113,10 @@ struct CurlHttpClient::Transfer {
         // Each answer (an interim 1xx one included) starts with its status line.
         if (line.starts_with("HTTP/")) {
             transfer.statusLine.assign(line.substr(0, std::min(line.size(), k_maxStatusLineBytes)));
+        } else if (const std::optional<std::size_t> length = ContentLength(line)) {
+            // A large body (the game tables) then grows in place instead of by doubling;
+            // never more than the answer may hold, whatever the header claims.
+            transfer.responseBody.reserve(std::min(*length, transfer.maxResponseBytes));
         }
         return bytes;
     }

@@ -99,7 +99,9 @@ bool CopyFixturesForTheArrival(const std::filesystem::path& folder) {
         for (json::Value::Member& member : members) {
             const bool key = member.first == "message" || member.first == "subject" || member.first == "headerText" ||
                              member.first == "subtittleText";
-            if (key && member.second.IsString()) member.second = json::Value("#" + member.second.Text());
+            if (key && member.second.IsString() && !member.second.Text().starts_with("#")) {
+                member.second = json::Value("#" + member.second.Text());
+            }
         }
         popups.PushBack(json::Value::MakeObject(std::move(members)));
         found = true;

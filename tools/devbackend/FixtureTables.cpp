@@ -1,7 +1,7 @@
 #include "devbackend/FixtureTables.h"
 
+#include <cstddef>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -27,9 +27,12 @@ std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path) {
     if (error || size > FixtureTables::k_maxBytes) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
+    // Read straight into a string of the file's size: a string stream would hold a
+    // second, doubling copy of a multi-megabyte tables file.
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
 }
 
 FixtureTables::FixtureTables(std::filesystem::path file) : m_file(std::move(file)) {}
