@@ -1,27 +1,33 @@
 #include "shell/SceneTable.h"
 
+#include <memory>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "economy/DailyRewardsManager.h"
 #include "economy/LiveOpsManager.h"
 #include "economy/Mailbox.h"
 #include "economy/ProtoPopupResources.h"
 #include "economy/Shop.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "shell/BottonBarMenu.h"
+#include "shell/ConfirmationPopup.h"
 #include "shell/DiscordPopup.h"
 #include "shell/ErrorScene.h"
+#include "shell/GenericNotificationPopup.h"
 #include "shell/LoadingManager.h"
 #include "shell/Localize.h"
 #include "shell/NewLobbyManager.h"
 #include "shell/PopupManager.h"
+#include "shell/RequestNotificationPermissionsManager.h"
 #include "shell/SettingsScreen.h"
 #include "shell/TopBarManager.h"
 #include "shell/UpdateScene.h"
@@ -72,6 +78,15 @@ void SceneTable::BuildLobbyPopups(engine::GameObject& root, engine::GameObject& 
     engine::GameObject& dailyRewards = root.CreateChild("DailyRewards");
     dailyRewards.AddComponent<economy::DailyRewardsManager>();
     manager.m_popupsToHandle.emplace_back(&dailyRewards);
+
+    // The shared popups' templates, kept hidden for the lobby's screens to copy.
+    engine::GameObject& templates = canvasObject.CreateChild("PopupTemplates");
+    templates.SetActive(false);
+    for (const std::shared_ptr<engine::ObjectTemplate>& popup :
+         {GenericNotificationPopup::MakeTemplate(), ConfirmationPopup::MakeTemplate(),
+          RequestNotificationPermissionsManager::MakeTemplate()}) {
+        root.GetEngine().Instantiate(*popup, &templates);
+    }
 }
 
 void SceneTable::BuildMenuScene(engine::Scene& scene) {
