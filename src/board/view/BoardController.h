@@ -5,14 +5,13 @@
 
 #include "board/view/BoardResources.h"
 #include "board/view/BoardView.h"
+#include "board/view/OrbController.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "shell/BaseComponent.h"
 
 namespace board {
-
-class OrbController;
 
 // The board of one battle on screen. It only replays what the rules recorded;
 // for now it holds the layout, the per-world assets and the step callback.
@@ -30,7 +29,7 @@ public:
     engine::Ref<BoardResources> m_boardResources;
     engine::Ref<BoardView> m_boardView;
     // Once per cascade step: the orbs that go and the step index.
-    engine::Event<const std::vector<engine::Ref<OrbController>>&, int> OnDeactivateOrbs;
+    DeactivateOrbsEvent OnDeactivateOrbs;
 
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<BoardController>(*this); }
     void RemapReferences(const engine::CloneMap& map) override;
