@@ -30,8 +30,18 @@ std::shared_ptr<Asset> ResourceRegistry::LoadAsset(std::string_view path) {
 
 ResourceRequest ResourceRegistry::LoadAsync(std::string_view path) {
     ResourceRequest request(AsyncOperation::MakeRunning());
-    m_pending.push_back({std::string(path), request, m_clock.FrameCount()});
+    const auto held = m_heldFrames.find(path);
+    const int extraFrames = held == m_heldFrames.end() ? 0 : held->second;
+    m_pending.push_back({std::string(path), request, m_clock.FrameCount() + 1 + extraFrames});
     return request;
+}
+
+void ResourceRegistry::HoldAsyncLoads(std::string path, int frames) {
+    if (frames <= 0) {
+        m_heldFrames.erase(path);
+    } else {
+        m_heldFrames[std::move(path)] = frames;
+    }
 }
 
 void ResourceRegistry::Release(std::string_view path) {
@@ -48,7 +58,7 @@ void ResourceRegistry::ProcessRequests() {
     std::vector<PendingRequest> waiting;
     std::vector<PendingRequest> ready;
     for (PendingRequest& pending : m_pending) {
-        (pending.requestFrame < frame ? ready : waiting).push_back(std::move(pending));
+        (pending.readyFrame <= frame ? ready : waiting).push_back(std::move(pending));
     }
     m_pending = std::move(waiting);
     for (PendingRequest& pending : ready) {

@@ -53,8 +53,14 @@ public:
     std::shared_ptr<T> Load(std::string_view path) {
         return std::dynamic_pointer_cast<T>(LoadAsset(path));
     }
-    // Completes in the scene stage of a later frame.
+    // Completes in the scene stage of the next frame, or later while the
+    // path's loads are held.
     ResourceRequest LoadAsync(std::string_view path);
+    // For tests of loading screens and waits: every asynchronous load of
+    // `path` requested from now on completes `frames` frames later than it
+    // would (frames 0: at the usual time again). Loads already requested, and
+    // other paths, are not affected.
+    void HoldAsyncLoads(std::string path, int frames);
     // Marks the resource as no longer used by the game; a later Load loads it again.
     void Release(std::string_view path);
     bool IsLoaded(std::string_view path) const;
@@ -70,13 +76,14 @@ private:
     struct PendingRequest {
         std::string path;
         ResourceRequest request;
-        std::int64_t requestFrame = 0;
+        std::int64_t readyFrame = 0;  // completes in this frame's scene stage or a later one
     };
 
     const FrameClock& m_clock;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> m_assets;
     std::set<std::string, std::less<>> m_loaded;
     std::vector<PendingRequest> m_pending;
+    std::map<std::string, int, std::less<>> m_heldFrames;
 };
 
 }  // namespace engine

@@ -63,6 +63,35 @@ TEST(ResourceRegistry, AsyncLoadCompletesOnALaterFrame) {
     EXPECT_EQ(missing.GetAsset(), nullptr);
 }
 
+// A held path completes only after its extra frames, and loads it then;
+// other paths, and the path once the hold is lifted, complete the next frame.
+TEST(ResourceRegistry, HeldAsyncLoadsCompleteOnlyAfterTheirFrames) {
+    TestHarness h;
+    engine::ResourceRegistry& resources = h->Resources();
+    resources.RegisterAsset("Backgrounds/World_1", std::make_shared<Sprite>("World_1", nullptr, engine::Rect{}));
+    resources.RegisterAsset("Sprites/Star", std::make_shared<Sprite>("Star", nullptr, engine::Rect{}));
+    resources.HoldAsyncLoads("Backgrounds/World_1", 3);
+    const engine::ResourceRequest held = resources.LoadAsync("Backgrounds/World_1");
+    const engine::ResourceRequest other = resources.LoadAsync("Sprites/Star");
+    h.Step();
+    EXPECT_TRUE(other.IsDone());
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_FALSE(held.IsDone());
+        EXPECT_FALSE(resources.IsLoaded("Backgrounds/World_1"));
+        h.Step();
+    }
+    EXPECT_TRUE(held.IsDone());
+    ASSERT_NE(held.Get<Sprite>(), nullptr);
+    EXPECT_EQ(held.Get<Sprite>()->Name(), "World_1");
+    EXPECT_TRUE(resources.IsLoaded("Backgrounds/World_1"));
+
+    resources.HoldAsyncLoads("Backgrounds/World_1", 0);
+    const engine::ResourceRequest again = resources.LoadAsync("Backgrounds/World_1");
+    h.Step();
+    EXPECT_TRUE(again.IsDone());
+}
+
 TEST(ResourceRegistry, TemplateInstantiatesAWholeSubtreeBeforeAnyHook) {
     TestHarness h;
     auto& rec = h.Recorder();

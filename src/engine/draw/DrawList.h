@@ -46,6 +46,9 @@ struct DrawItem {
     DrawOrder order;
     Color color;                    // final colour and alpha (tint x colour x the placeholder rule)
     std::optional<Rect> clip;       // screen pixels; drawn only inside (masks)
+    // Screen pixels; when not empty, drawn only inside their union as well
+    // (the sprite masks a renderer shown only inside masks overlaps).
+    std::vector<Rect> masks;
 
     // Shape
     Affine2 transform;

@@ -13,6 +13,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/effects/SkeletonData.h"
 #include "engine/effects/SkeletonGraphic.h"
+#include "engine/effects/SpriteMask.h"
 #include "engine/effects/SpriteRenderer.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Screen.h"
@@ -85,6 +86,7 @@ public:
         const Screen& screen = Screen::Of(engine);
         m_list.width = screen.Width();
         m_list.height = screen.Height();
+        CollectSpriteMasks(engine);
     }
 
     DrawList Finish() {
@@ -124,6 +126,35 @@ public:
     }
 
 private:
+    // Sprite masks act in the world: without a main camera there are none.
+    void CollectSpriteMasks(Engine& engine) {
+        if (m_camera == nullptr) {
+            return;
+        }
+        const auto project = [this](Vector2 p) { return m_camera->WorldToScreenPoint(Vector3(p)).XY(); };
+        const Affine2 toScreen = Affine2::FromPoints(project({0.f, 0.f}), project({1.f, 0.f}), project({0.f, 1.f}));
+        engine.VisitObjects(false, [&](GameObject& object) {
+            for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+                const auto* mask = dynamic_cast<const SpriteMask*>(object.ComponentAt(i));
+                if (mask == nullptr || !mask->IsActiveAndEnabled() || mask->IsDestroyPending()) continue;
+                const Rect world = mask->Bounds();
+                if (world.width <= 0.f || world.height <= 0.f) continue;
+                m_spriteMasks.push_back(toScreen.Bounds(world));
+            }
+            return true;
+        });
+    }
+
+    // The sprite masks that overlap `area` (screen pixels) by more than an edge.
+    std::vector<Rect> MasksOver(Rect area) const {
+        std::vector<Rect> over;
+        for (const Rect& mask : m_spriteMasks) {
+            const Rect common = *Intersect(mask, area);
+            if (common.width > 0.f && common.height > 0.f) over.push_back(mask);
+        }
+        return over;
+    }
+
     static Affine2 UiTransform(const GameObject& object, const Canvas& canvas) {
         const auto project = [&](Vector2 p) { return canvas.WorldToScreenPoint(object.TransformPoint(Vector3(p))); };
         return Affine2::FromPoints(project({0.f, 0.f}), project({1.f, 0.f}), project({0.f, 1.f}));
@@ -222,15 +253,22 @@ private:
             if (!sprite->GetSprite() || sprite->GetColor().a <= 0.f) return;
             const Vector2 size = sprite->GetSprite()->TextureRect().Size() / SpriteRenderer::k_pixelsPerUnit;
             if (size.x <= 0.f || size.y <= 0.f) return;
-            const PlaceholderArt art = PlaceholderArt::ForName(sprite->GetSprite()->Name());
-            if (!inCanvas) order.sortingOrder = sprite->SortingOrder();
-            DrawItem& item = Add(DrawKind::Shape, object, order, Multiply(art.color, sprite->GetColor()), clip);
             // Mirroring flips the item's own space, so the caption and fills flip with it.
             Affine2 flipped = transform;
             if (sprite->FlipX()) { flipped.a = -flipped.a; flipped.b = -flipped.b; }
             if (sprite->FlipY()) { flipped.c = -flipped.c; flipped.d = -flipped.d; }
+            const Rect local{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+            std::vector<Rect> masks;
+            if (sprite->MaskInteraction() == SpriteMaskInteraction::VisibleInsideMask) {
+                masks = MasksOver(flipped.Bounds(local));
+                if (masks.empty()) return;
+            }
+            const PlaceholderArt art = PlaceholderArt::ForName(sprite->GetSprite()->Name());
+            if (!inCanvas) order.sortingOrder = sprite->SortingOrder();
+            DrawItem& item = Add(DrawKind::Shape, object, order, Multiply(art.color, sprite->GetColor()), clip);
+            item.masks = std::move(masks);
             item.transform = flipped;
-            item.local = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+            item.local = local;
             item.shape = art.shape;
             item.caption = sprite->GetSprite()->Name();
         } else if (auto* line = dynamic_cast<LineRenderer*>(&component)) {
@@ -245,8 +283,16 @@ private:
             item.width = std::max(1.f, line->StartWidth() * std::hypot(unit.x, unit.y));
         } else if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) {
             if (!particles->IsPlaying()) return;
+            const Vector2 at = project(object.Position());
+            std::vector<Rect> masks;
+            if (particles->Settings().maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
+                const float half = k_markerPixels * 0.5f;
+                masks = MasksOver({at.x - half, at.y - half, k_markerPixels, k_markerPixels});
+                if (masks.empty()) return;
+            }
             DrawItem& item = Add(DrawKind::Marker, object, order, {1.f, 0.35f, 0.85f, 1.f}, clip);
-            item.points.push_back(project(object.Position()));
+            item.masks = std::move(masks);
+            item.points.push_back(at);
             item.width = k_markerPixels;
         }
     }
@@ -273,6 +319,7 @@ private:
     }
 
     const Camera* m_camera;
+    std::vector<Rect> m_spriteMasks;  // screen pixels, of the active sprite masks
     DrawList m_list;
     int m_index = 0;
     std::unordered_map<const GameObject*, Context> m_children;  // looked up only, never iterated

@@ -18,6 +18,10 @@ class Engine;
 //   are drawn through the main camera (none: not drawn), below every overlay
 //   canvas, at the camera's depth and their own sorting order.
 // - A playing particle system is a marker at its object's position.
+// - A sprite renderer or particle system set to be visible inside masks draws
+//   only inside the union of the active sprite masks (their bounds through the
+//   main camera): none that it overlaps, no item; otherwise the item carries
+//   the masks it overlaps. With no active mask it is hidden.
 // - A skeleton graphic is a shape coloured by PlaceholderArt from its colour
 //   skin when the skin names an element, else from its skeleton data's name,
 //   captioned with the animation playing on track 0.

@@ -6,13 +6,12 @@
 
 namespace engine {
 
-Rect SpriteRenderer::Bounds() const {
-    const GameObject& object = GetGameObject();
-    if (!m_sprite) {
+Rect SpriteRenderer::SpriteBounds(const GameObject& object, const Sprite* sprite) {
+    if (sprite == nullptr) {
         const Vector3 position = object.Position();
         return {position.x, position.y, 0.f, 0.f};
     }
-    const Vector2 half = m_sprite->TextureRect().Size() / k_pixelsPerUnit * 0.5f;
+    const Vector2 half = sprite->TextureRect().Size() / k_pixelsPerUnit * 0.5f;
     const Vector3 corners[4] = {{-half.x, -half.y, 0.f}, {half.x, -half.y, 0.f}, {-half.x, half.y, 0.f}, {half.x, half.y, 0.f}};
     Vector2 min = object.TransformPoint(corners[0]).XY();
     Vector2 max = min;

@@ -42,7 +42,9 @@ public:
     // The world-space box around the transformed sprite (rotation widens it;
     // flipping does not move a centred sprite). Without a sprite: an empty
     // box at the object's position.
-    Rect Bounds() const;
+    Rect Bounds() const { return SpriteBounds(GetGameObject(), m_sprite.get()); }
+    // The same box for any sprite placed on `object` (null: the empty box).
+    static Rect SpriteBounds(const GameObject& object, const Sprite* sprite);
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
 

@@ -165,10 +165,29 @@ void SceneRenderer::Render(const engine::DrawList& list, SDL_Surface* surface) {
         m_clipX1 = m_width;
         m_clipY1 = m_height;
         if (item.clip) {
-            m_clipX0 = std::max(m_clipX0, static_cast<int>(std::floor(item.clip->x)));
-            m_clipX1 = std::min(m_clipX1, static_cast<int>(std::ceil(item.clip->Max().x)));
-            m_clipY0 = std::max(m_clipY0, static_cast<int>(std::floor(m_height - item.clip->Max().y)));
-            m_clipY1 = std::min(m_clipY1, static_cast<int>(std::ceil(m_height - item.clip->y)));
+            const PixelBox box = ToPixels(*item.clip);
+            m_clipX0 = std::max(m_clipX0, box.x0);
+            m_clipX1 = std::min(m_clipX1, box.x1);
+            m_clipY0 = std::max(m_clipY0, box.y0);
+            m_clipY1 = std::min(m_clipY1, box.y1);
+        }
+        m_masks.clear();
+        if (!item.masks.empty()) {
+            // The clip narrows to the box around the masks' union; a pixel in
+            // that box but in none of them is left out by Blend.
+            PixelBox around{m_width, m_height, 0, 0};
+            for (const Rect& mask : item.masks) {
+                const PixelBox box = ToPixels(mask);
+                if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
+                m_masks.push_back(box);
+                around = {std::min(around.x0, box.x0), std::min(around.y0, box.y0), std::max(around.x1, box.x1),
+                          std::max(around.y1, box.y1)};
+            }
+            m_clipX0 = std::max(m_clipX0, around.x0);
+            m_clipY0 = std::max(m_clipY0, around.y0);
+            m_clipX1 = std::min(m_clipX1, around.x1);
+            m_clipY1 = std::min(m_clipY1, around.y1);
+            if (m_masks.size() == 1) m_masks.clear();
         }
         if (m_clipX0 >= m_clipX1 || m_clipY0 >= m_clipY1) continue;
         switch (item.kind) {
@@ -191,8 +210,19 @@ void SceneRenderer::Render(const engine::DrawList& list, SDL_Surface* surface) {
     m_target = nullptr;
 }
 
+// Every pixel the rectangle touches, rows counted from the top.
+SceneRenderer::PixelBox SceneRenderer::ToPixels(const Rect& rect) const {
+    return {static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(m_height - rect.Max().y)),
+            static_cast<int>(std::ceil(rect.Max().x)), static_cast<int>(std::ceil(m_height - rect.y))};
+}
+
 void SceneRenderer::Blend(int x, int y, Color color, float coverage, int id) {
     if (x < m_clipX0 || y < m_clipY0 || x >= m_clipX1 || y >= m_clipY1) return;
+    if (!m_masks.empty() && std::none_of(m_masks.begin(), m_masks.end(), [&](const PixelBox& box) {
+            return x >= box.x0 && y >= box.y0 && x < box.x1 && y < box.y1;
+        })) {
+        return;
+    }
     const float alpha = std::clamp(color.a * coverage, 0.f, 1.f);
     if (alpha <= 0.f) return;
     const SDL_PixelFormat& format = *m_target->format;

@@ -50,6 +50,11 @@ public:
     int Height() const { return m_height; }
 
 private:
+    // Pixel rows and columns [x0, x1) x [y0, y1), rows from the top.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+
     SceneRenderer() = default;
     TTF_Font* Font(int pixels);
     void DrawShape(const engine::DrawItem& item);
@@ -58,6 +63,7 @@ private:
     void DrawLine(const engine::DrawItem& item);
     void DrawMarker(const engine::DrawItem& item);
     void Blend(int x, int y, engine::Color color, float coverage, int id);
+    PixelBox ToPixels(const engine::Rect& rect) const;
 
     std::string m_fontFile;
     bool m_ttfStarted = false;
@@ -68,6 +74,9 @@ private:
     std::vector<int> m_ids;
     // The clip of the item being drawn, in pixel rows and columns [x0, x1) x [y0, y1).
     int m_clipX0 = 0, m_clipY0 = 0, m_clipX1 = 0, m_clipY1 = 0;
+    // The sprite masks of the item being drawn when more than one: a pixel
+    // must lie in one of them (a single one is the clip itself).
+    std::vector<PixelBox> m_masks;
 };
 
 }  // namespace platform
