@@ -27,6 +27,8 @@ using tcp = asio::ip::tcp;
 
 // A connection the client keeps open without sending is closed after this.
 constexpr std::chrono::seconds k_idleTimeout{60};
+// How long a closing connection keeps reading what its client still sends.
+constexpr std::chrono::seconds k_lingerTime{2};
 // When accepting fails (no descriptor left, no memory), the next try waits this
 // long, doubling up to the longest wait, so the loop never spins.
 constexpr std::chrono::milliseconds k_firstAcceptRetry{10};
@@ -170,6 +172,20 @@ private:
     void Close() {
         beast::error_code ignored;
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        // A lingering close: what the client still sends (the rest of a refused,
+        // oversized body) is read and dropped until it closes its side. Closing with
+        // unread bytes would reset the connection, and the client could lose the
+        // answer it has not read yet.
+        m_stream.expires_after(k_lingerTime);
+        Linger();
+    }
+
+    void Linger() {
+        m_stream.async_read_some(asio::buffer(m_discard), [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (!error) {
+                self->Linger();
+            }
+        });
     }
 
     beast::tcp_stream m_stream;
