@@ -58,7 +58,6 @@ Vector2Integer InputManager::GetSlotInBoardPosition(engine::Vector2 screenPositi
     const engine::Vector3 scene = camera->ScreenToWorldPoint(engine::Vector3{screenPosition, 0.f});
     const engine::Vector3 topMarker = top->Position();
     const float cellSize = (other->Position() - topMarker).Length() / static_cast<float>(BoardModel::k_columnCount);
-    if (!(cellSize > 0.f)) return k_noCell;
 
     int row = -1;
     for (int i = 0; i < BoardModel::k_rowCount; ++i) {
@@ -69,7 +68,8 @@ Vector2Integer InputManager::GetSlotInBoardPosition(engine::Vector2 screenPositi
     // The board is centred on x = 0. Truncation toward zero lets up to one
     // cell width left of the board still count as column 0.
     const float column = (scene.x + 0.5f * cellSize + 3.f * cellSize) / cellSize;
-    // Compared before the cast: a position far off screen must not overflow it.
+    // Compared before the cast: a position far off screen (or markers that
+    // coincide) must not overflow it.
     if (!(column > -1.f && column < static_cast<float>(BoardModel::k_columnCount))) return k_noCell;
     const Vector2Integer cell{static_cast<int>(column), row};
     return IsOnBoard(cell) ? cell : k_noCell;
