@@ -42,14 +42,18 @@ constexpr std::array<const char*, 5> k_elementNames{"Fire", "Water", "Plant", "L
 constexpr int k_orbSortingOrder = 3;
 constexpr int k_orbGlowSortingOrder = 2;
 
+void AddMaskedSprite(engine::GameObject& object, const std::shared_ptr<engine::Sprite>& sprite, int sortingOrder) {
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(sprite);
+    renderer.SetSortingOrder(sortingOrder);
+    renderer.SetMaskInteraction(engine::SpriteMaskInteraction::VisibleInsideMask);
+}
+
 engine::ObjectTemplate::Builder OrbBuilder(std::shared_ptr<engine::Sprite> sprite) {
     return [sprite](engine::GameObject& root) {
         // On the orb object itself: OrbView looks on the object or below, the
         // effects and the tutorials on the object or above.
-        auto& renderer = root.AddComponent<engine::SpriteRenderer>();
-        renderer.SetSprite(sprite);
-        renderer.SetSortingOrder(k_orbSortingOrder);
-        renderer.SetMaskInteraction(engine::SpriteMaskInteraction::VisibleInsideMask);
+        AddMaskedSprite(root, sprite, k_orbSortingOrder);
         root.AddComponent<OrbView>();
         root.AddComponent<OrbController>();
     };
@@ -58,10 +62,7 @@ engine::ObjectTemplate::Builder OrbBuilder(std::shared_ptr<engine::Sprite> sprit
 engine::ObjectTemplate::Builder OrbGlowBuilder() {
     auto sprite = MakeSprite("OrbGlow", BoardTemplates::k_orbGlowPixels, BoardTemplates::k_orbGlowPixels);
     return [sprite](engine::GameObject& root) {
-        auto& renderer = root.AddComponent<engine::SpriteRenderer>();
-        renderer.SetSprite(sprite);
-        renderer.SetSortingOrder(k_orbGlowSortingOrder);
-        renderer.SetMaskInteraction(engine::SpriteMaskInteraction::VisibleInsideMask);
+        AddMaskedSprite(root, sprite, k_orbGlowSortingOrder);
         root.AddComponent<OrbsGlowComponent>();
     };
 }
