@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "board/view/ColorbombComponent.h"
 #include "board/view/EffectTemplates.h"
 #include "board/view/SpecialComponent.h"
@@ -51,17 +53,23 @@ TEST_F(CrossEffect, AttachesUnderTheOrbWithTheOrbSpriteOffAndItsSpritesMasked) {
 }
 
 TEST_F(CrossEffect, ExplodeStaysAtTheCellAndReturnsTheTablesDurationWhateverTheReach) {
-    rig.LoadGameplay({{"k_CrossBombExplosionDuration", 0.8f}});
-    for (int reach : {1, 4}) {
-        SCOPED_TRACE(reach);
+    struct Case {
+        std::optional<float> duration;
+        int reach;
+        float expected;
+    };
+    // Without the value in the tables the board waits a frame instead of the routine stopping.
+    for (const Case& c : {Case{0.8f, 1, 0.8f}, Case{0.8f, 4, 0.8f}, Case{std::nullopt, 2, 0.f}}) {
+        SCOPED_TRACE(c.reach);
+        rig.LoadGameplay({{"k_CrossBombExplosionDuration", c.duration}});
         rig.orb->SetType(ElementType::Water, nullptr, nullptr, OrbType::SpecialCross);
         cross = pool.GetObjectFromPool();
         cross->SetElement(*rig.orb, true);
         OrbHitMap hits;
-        for (int i = 0; i < reach; ++i) hits[Vector2Integer(i + 1, 0)] = engine::Ref<engine::GameObject>(*rig.to);
+        for (int i = 0; i < c.reach; ++i) hits[Vector2Integer(i + 1, 0)] = engine::Ref<engine::GameObject>(*rig.to);
         const engine::Vector3 before = cross->GetGameObject().Position();
 
-        EXPECT_FLOAT_EQ(rig.orb->Explode(hits, *rig.from, 1.f), 0.8f);
+        EXPECT_FLOAT_EQ(rig.orb->Explode(hits, *rig.from, 1.f), c.expected);
         EXPECT_EQ(rig.orb->SpecialComponent(), nullptr);
         EXPECT_EQ(cross->GetGameObject().Parent(), rig.from);
         ExpectNear(cross->GetGameObject().Position(), before, "world position kept");
@@ -69,6 +77,7 @@ TEST_F(CrossEffect, ExplodeStaysAtTheCellAndReturnsTheTablesDurationWhateverTheR
         rig.Frames(1);
         EXPECT_EQ(VariantAnimator()->CurrentStateInfo().name, "Explode");
         rig.Frames(SpecialRig::FramesFor(EffectTemplates::k_crossIdleLength) + 1);
+        EXPECT_EQ(cross->GetGameObject().Parent(), pool.GetContainer());
     }
 }
 

@@ -75,7 +75,7 @@ void special_cross_test::Build(engine::Scene& scene) {
     }};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const auto& [label, action] = buttons[i];
-        const float x = -375.f + 300.f * static_cast<float>(i % 3);
+        const float x = -300.f + 300.f * static_cast<float>(i % 3);
         const float y = -560.f - 200.f * static_cast<float>(i / 3);
         engine::GameObject& buttonObject =
             shell::UiParts::Child(canvasObject, std::string(label) + "Button", {x, y}, {260.f, 150.f});
