@@ -120,8 +120,10 @@ TEST_F(ColorbombEffect, WaitShorterThanTheTrailsSwitchesTheOrbOffThenDestroysThe
     EXPECT_TRUE(rig.orbObject->GetComponent<engine::SpriteRenderer>()->Enabled());
     EXPECT_TRUE(effect);
 
+    engine::Ref<engine::GameObject> variantOnTheOrb(variant);
     rig.Frames(SpecialRig::FramesFor(k_trails) - SpecialRig::FramesFor(0.2f));
     EXPECT_FALSE(effect);
+    EXPECT_FALSE(variantOnTheOrb);
     ColorbombComponent* next = pool.GetObjectFromPool();
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->GetGameObject().ActiveInHierarchy());

@@ -63,6 +63,12 @@ engine::Routine ColorbombComponent::WaitTrails() {
         if (trail) trail->GetGameObject().SetActive(false);
     }
     if (m_readyToDestroy) {
+        // The variant hangs on the orb, outside the effect's object: left
+        // there, every bomb would leave a hidden copy on an orb for the rest
+        // of the match.
+        if (engine::GameObject* variant = m_selectedElement.Get(); variant && !variant->IsChildOf(GetGameObject())) {
+            GetEngine().Destroy(variant);
+        }
         GetEngine().Destroy(&GetGameObject());
     } else {
         m_readyToDestroy = true;

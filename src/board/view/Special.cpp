@@ -1,5 +1,7 @@
 #include "board/view/Special.h"
 
+#include <array>
+
 #include "board/rules/SpecialNoView.h"
 
 namespace board {
@@ -21,13 +23,11 @@ std::vector<Vector2Integer> RulesShape(OrbType orbType, Vector2Integer position,
 }  // namespace
 
 const Special* Special::ForOrbType(OrbType orbType) {
-    switch (orbType) {
-    case OrbType::SpecialHorizontal: return &k_horizontal;
-    case OrbType::SpecialVertical: return &k_vertical;
-    case OrbType::SpecialCross: return &k_cross;
-    case OrbType::SpecialColorBomb: return &k_colorBomb;
-    default: return nullptr;
-    }
+    // By orb type number: BoardOrb, then the four specials.
+    static const std::array<const Special*, 5> k_markers = {nullptr, &k_horizontal, &k_vertical, &k_cross,
+                                                            &k_colorBomb};
+    const auto index = static_cast<std::size_t>(static_cast<int>(orbType));
+    return static_cast<int>(orbType) >= 0 && index < k_markers.size() ? k_markers[index] : nullptr;
 }
 
 std::vector<Vector2Integer> CrossSpecial::ThrowSpecial(Vector2Integer position, int rowsCount, int columnsCount) const {
