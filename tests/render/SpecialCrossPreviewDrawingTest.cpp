@@ -23,7 +23,8 @@ TEST(SpecialCrossPreviewDrawing, ButtonsWorkAndTheChosenVariantShows) {
     PixelHarness pixels(harness.GetEngine(), 540, 960);
     board::special_cross_test::Register(harness->Scenes());
     harness->Scenes().LoadSceneAsync(board::special_cross_test::k_sceneName);
-    ASSERT_TRUE(harness.RunUntil([&] { return harness->FindObjectOfType<board::special_cross_test>() != nullptr; }, 2.0));
+    ASSERT_TRUE(
+        harness.RunUntil([&] { return harness->FindObjectOfType<board::special_cross_test>() != nullptr; }, 2.0));
     auto* preview = harness->FindObjectOfType<board::special_cross_test>();
 
     pixels.Render();

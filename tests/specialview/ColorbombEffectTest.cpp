@@ -36,7 +36,8 @@ protected:
         for (int i = 0; i < 4; ++i) {
             const engine::Vector3 at{2.f * static_cast<float>(i + 1), 2.f * static_cast<float>(i % 2), 0.f};
             cells.push_back(at);
-            hits[Vector2Integer(i + 1, i % 2)] = engine::Ref<engine::GameObject>(rig.Anchor("cell" + std::to_string(i), at));
+            hits[Vector2Integer(i + 1, i % 2)] =
+                engine::Ref<engine::GameObject>(rig.Anchor("cell" + std::to_string(i), at));
         }
         variant = rig.orbObject->FindChild("Colorbomb_Plant");
     }

@@ -31,7 +31,8 @@ TEST(SpecialCrossPreview, ButtonsShowOneVariantAndPlayItsExplosion) {
     ASSERT_TRUE(ui.PressButton("WaterButton"));
     ASSERT_TRUE(ui.PressButton("DarkButton"));
     EXPECT_EQ(preview->SelectedElement(), preview->dark.Get());
-    for (engine::GameObject* other : {preview->plant.Get(), preview->fire.Get(), preview->water.Get(), preview->light.Get()}) {
+    for (engine::GameObject* other :
+         {preview->plant.Get(), preview->fire.Get(), preview->water.Get(), preview->light.Get()}) {
         EXPECT_FALSE(other->ActiveSelf()) << other->Name();
     }
     EXPECT_TRUE(preview->dark->ActiveSelf());

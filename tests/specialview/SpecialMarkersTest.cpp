@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                   OrbType::SpecialHorizontal,
                   {3, 2},
                   {{0, 2}, {1, 2}, {2, 2}, {4, 2}, {5, 2}, {6, 2}}},
-        ThrowCase{"VerticalTakesTheRestOfTheColumnByY", OrbType::SpecialVertical, {6, 4}, {{6, 0}, {6, 1}, {6, 2}, {6, 3}}},
+        ThrowCase{
+            "VerticalTakesTheRestOfTheColumnByY", OrbType::SpecialVertical, {6, 4}, {{6, 0}, {6, 1}, {6, 2}, {6, 3}}},
         ThrowCase{"ColorBombGivesNothing", OrbType::SpecialColorBomb, {3, 2}, {}}),
     [](const ::testing::TestParamInfo<ThrowCase>& info) { return info.param.name; });
 

@@ -12,9 +12,9 @@
 #include "engine/Engine.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/ResourceRegistry.h"
-#include "json/Json.h"
 #include "orbview/OrbRig.h"
 #include "shell/PoolObjectList.h"
+#include "json/Json.h"
 
 namespace board::testing {
 
@@ -30,7 +30,8 @@ public:
         json::Value gameplay = data::testing::FixtureTables()["Gameplay"];
         for (const auto& [name, value] : values) {
             if (value) {
-                gameplay.Set(name, json::Value::MakeObject({{"Value", json::Value(*value)}, {"Pollo", json::Value(*value)}}));
+                gameplay.Set(name,
+                             json::Value::MakeObject({{"Value", json::Value(*value)}, {"Pollo", json::Value(*value)}}));
             } else {
                 gameplay = data::testing::Without(gameplay, name);
             }
@@ -42,8 +43,8 @@ public:
 
     template <class T>
     shell::PoolObjectList<T> Pool(const char* path, int count = 2) {
-        return shell::PoolObjectList<T>(m_harness.GetEngine(), m_harness->Resources().Load<engine::ObjectTemplate>(path),
-                                        from->Parent(), count);
+        return shell::PoolObjectList<T>(
+            m_harness.GetEngine(), m_harness->Resources().Load<engine::ObjectTemplate>(path), from->Parent(), count);
     }
 
     // Another cell's anchor under the board object.

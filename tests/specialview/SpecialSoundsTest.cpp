@@ -68,14 +68,15 @@ TEST_P(SpecialSoundsTest, PlaysItsSoundOnlyWithSoundEffectsOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Specials, SpecialSoundsTest,
-    ::testing::Values(
-        SoundCase{"CrossMade", OrbType::SpecialCross, nullptr, &shell::SoundsDictionary::CREATE_CROSS},
-        SoundCase{"ColourBombMade", OrbType::SpecialColorBomb, nullptr, &shell::SoundsDictionary::CREATE_BOMB},
-        SoundCase{"HorizontalMadeIsSilent", OrbType::SpecialHorizontal, nullptr, nullptr},
-        SoundCase{"CrossExplodes", OrbType::BoardOrb, EffectTemplates::k_crossPath, &shell::SoundsDictionary::EXPLODE_CROSS},
-        SoundCase{"ColourBombExplodes", OrbType::BoardOrb, EffectTemplates::k_colorbombPath,
-                  &shell::SoundsDictionary::EXPLODE_BOMB},
-        SoundCase{"OtherEffectIsSilent", OrbType::BoardOrb, EffectTemplates::k_matchVfxPath, nullptr}),
+    ::testing::Values(SoundCase{"CrossMade", OrbType::SpecialCross, nullptr, &shell::SoundsDictionary::CREATE_CROSS},
+                      SoundCase{"ColourBombMade", OrbType::SpecialColorBomb, nullptr,
+                                &shell::SoundsDictionary::CREATE_BOMB},
+                      SoundCase{"HorizontalMadeIsSilent", OrbType::SpecialHorizontal, nullptr, nullptr},
+                      SoundCase{"CrossExplodes", OrbType::BoardOrb, EffectTemplates::k_crossPath,
+                                &shell::SoundsDictionary::EXPLODE_CROSS},
+                      SoundCase{"ColourBombExplodes", OrbType::BoardOrb, EffectTemplates::k_colorbombPath,
+                                &shell::SoundsDictionary::EXPLODE_BOMB},
+                      SoundCase{"OtherEffectIsSilent", OrbType::BoardOrb, EffectTemplates::k_matchVfxPath, nullptr}),
     [](const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -93,7 +93,9 @@ engine::GameObject& AddVariant(engine::GameObject& root, const std::string& name
     return variant;
 }
 
-engine::Color ElementColor(std::size_t element) { return engine::PlaceholderArt::ElementColor(k_elementWords[element]); }
+engine::Color ElementColor(std::size_t element) {
+    return engine::PlaceholderArt::ElementColor(k_elementWords[element]);
+}
 
 void BuildCross(engine::GameObject& root, const Sprites& sprites,
                 const std::shared_ptr<const engine::AnimatorController>& animator) {
@@ -120,7 +122,8 @@ void BuildColorbomb(engine::GameObject& root, const Sprites& sprites,
     }
     auto& bomb = root.AddComponent<ColorbombComponent>();
     bomb.m_elements = std::move(variants);
-    bomb.m_colorbombTrail = root.GetEngine().Resources().Load<engine::ObjectTemplate>(EffectTemplates::k_colorbombTrailPath);
+    bomb.m_colorbombTrail =
+        root.GetEngine().Resources().Load<engine::ObjectTemplate>(EffectTemplates::k_colorbombTrailPath);
 }
 
 void BuildTrail(engine::GameObject& root) {
@@ -157,12 +160,13 @@ void EffectTemplates::Register(engine::ResourceRegistry& resources) {
     });
 
     const auto bombAnimator = MakeAnimator("AC_Colorbomb", k_colorbombIdleLength, k_colorbombExplodeLength);
-    resources.RegisterTemplate(k_colorbombPath, [sprites = MakeSprites("Bomb"), bombAnimator](engine::GameObject& root) {
-        BuildColorbomb(root, sprites, bombAnimator);
-    });
+    resources.RegisterTemplate(k_colorbombPath,
+                               [sprites = MakeSprites("Bomb"), bombAnimator](engine::GameObject& root) {
+                                   BuildColorbomb(root, sprites, bombAnimator);
+                               });
 
-    resources.RegisterTemplate(k_matchVfxPath,
-                               [sprites = MakeSprites("Match")](engine::GameObject& root) { BuildMatchVfx(root, sprites); });
+    resources.RegisterTemplate(
+        k_matchVfxPath, [sprites = MakeSprites("Match")](engine::GameObject& root) { BuildMatchVfx(root, sprites); });
 }
 
 }  // namespace board

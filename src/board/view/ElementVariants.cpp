@@ -6,8 +6,8 @@
 
 namespace board {
 
-engine::GameObject* ElementVariant(const std::vector<engine::Ref<engine::GameObject>>& variants,
-                                   ElementType element, std::string_view owner) {
+engine::GameObject* ElementVariant(const std::vector<engine::Ref<engine::GameObject>>& variants, ElementType element,
+                                   std::string_view owner) {
     const auto index = static_cast<std::size_t>(static_cast<int>(element));
     engine::GameObject* variant =
         static_cast<int>(element) >= 0 && index < variants.size() ? variants[index].Get() : nullptr;

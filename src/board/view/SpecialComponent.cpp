@@ -10,9 +10,7 @@
 
 namespace board {
 
-std::unique_ptr<engine::Component> SpecialComponent::Clone() const {
-    return std::make_unique<SpecialComponent>(*this);
-}
+std::unique_ptr<engine::Component> SpecialComponent::Clone() const { return std::make_unique<SpecialComponent>(*this); }
 
 // A pool makes its copies inside its container, so that is where an effect
 // first wakes.

@@ -110,7 +110,8 @@ void special_cross_test::Resettt() {
 void special_cross_test::Play() {
     engine::GameObject* variant = m_selectedElement.Get();
     if (variant == nullptr) return;
-    if (auto* animator = variant->GetComponent<engine::Animator>()) animator->SetTrigger(SpecialComponent::k_explodeTrigger);
+    if (auto* animator = variant->GetComponent<engine::Animator>())
+        animator->SetTrigger(SpecialComponent::k_explodeTrigger);
     if (auto* vfx = variant->GetComponent<VfxElement>()) vfx->Play(true);
 }
 
