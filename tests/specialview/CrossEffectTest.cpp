@@ -116,7 +116,8 @@ TEST_F(CrossEffect, ParticlesPlayMaskedAndHideTheVariantWhenTheyEnd) {
 }
 
 // An orb of no creature's element (a colour the tables do not know) gets no
-// effect from either template: its sprite stays on and firing it waits nothing.
+// effect from either template: its sprite stays on, firing it waits nothing,
+// and the effect goes back to its pool.
 TEST(SpecialEffectWithoutVariant, AttachesNothingAndExplodeReturnsZero) {
     for (const char* path : {EffectTemplates::k_crossPath, EffectTemplates::k_colorbombPath}) {
         SCOPED_TRACE(path);
@@ -127,6 +128,7 @@ TEST(SpecialEffectWithoutVariant, AttachesNothingAndExplodeReturnsZero) {
         effect->SetElement(*rig.orb, path == std::string(EffectTemplates::k_crossPath));
 
         EXPECT_EQ(effect->GetGameObject().Parent(), pool.GetContainer());
+        EXPECT_FALSE(effect->GetGameObject().ActiveSelf()) << "free for the pool again";
         EXPECT_EQ(rig.orbObject->ChildCount(), 0u);
         EXPECT_TRUE(rig.orbObject->GetComponent<engine::SpriteRenderer>()->Enabled());
         EXPECT_EQ(rig.orb->SpecialComponent(), nullptr);

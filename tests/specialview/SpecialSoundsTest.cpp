@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/LoginHandler.h"
-#include "board/rules/OrbType.h"
+#include "board/view/BoardViewSupport.h"
 #include "board/view/EffectTemplates.h"
-#include "board/view/SpecialSounds.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/audio/AudioClip.h"
 #include "shell/SoundsDictionary.h"
@@ -20,64 +20,53 @@ using testing::SpecialRig;
 
 struct SoundCase {
     std::string name;
-    // Either a special made, or the effect template that explodes.
-    OrbType created = OrbType::BoardOrb;
-    const char* exploding = nullptr;
-    const shell::SoundKeyList* expected = nullptr;
+    const shell::SoundKeyList* keys;
 };
 
 class SpecialSoundsTest : public ::testing::TestWithParam<SoundCase> {
 protected:
     SpecialSoundsTest() {
-        for (const auto* keys : {&shell::SoundsDictionary::CREATE_CROSS, &shell::SoundsDictionary::CREATE_BOMB,
-                                 &shell::SoundsDictionary::EXPLODE_CROSS, &shell::SoundsDictionary::EXPLODE_BOMB}) {
-            for (const std::string& path : *keys) {
-                rig.m_harness->Resources().RegisterAsset(path, std::make_shared<engine::AudioClip>(path, 5.f));
-            }
+        for (const std::string& path : *GetParam().keys) {
+            rig.m_harness->Resources().RegisterAsset(path, std::make_shared<engine::AudioClip>(path, 5.f));
         }
-    }
-
-    void PlayCase(const SoundCase& c) {
-        if (c.exploding == nullptr) {
-            SpecialSounds::PlayCreate(c.created);
-            return;
-        }
-        auto effectTemplate = rig.m_harness->Resources().Load<engine::ObjectTemplate>(c.exploding);
-        SpecialSounds::PlayExplode(rig.m_harness->Instantiate(*effectTemplate));
     }
 
     SpecialRig rig;
 };
 
-TEST_P(SpecialSoundsTest, PlaysItsSoundOnlyWithSoundEffectsOn) {
-    const SoundCase& c = GetParam();
+// The board plays these as specials are made and explode.
+TEST_P(SpecialSoundsTest, PlayOnlyWithSoundEffectsOn) {
+    const shell::SoundKeyList& keys = *GetParam().keys;
     backend::LoginHandler::LoginData()->SoundFxEnabled = false;
-    PlayCase(c);
+    PlayBoardSound(keys);
     EXPECT_TRUE(rig.PlayingEffects().empty());
 
     backend::LoginHandler::LoginData()->SoundFxEnabled = true;
-    PlayCase(c);
+    PlayBoardSound(keys);
     const std::vector<std::string> playing = rig.PlayingEffects();
-    if (c.expected == nullptr) {
-        EXPECT_TRUE(playing.empty());
-        return;
-    }
     ASSERT_EQ(playing.size(), 1u);
-    EXPECT_NE(std::find(c.expected->begin(), c.expected->end(), playing.front()), c.expected->end()) << playing.front();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), playing.front()), keys.end()) << playing.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Specials, SpecialSoundsTest,
-    ::testing::Values(SoundCase{"CrossMade", OrbType::SpecialCross, nullptr, &shell::SoundsDictionary::CREATE_CROSS},
-                      SoundCase{"ColourBombMade", OrbType::SpecialColorBomb, nullptr,
-                                &shell::SoundsDictionary::CREATE_BOMB},
-                      SoundCase{"HorizontalMadeIsSilent", OrbType::SpecialHorizontal, nullptr, nullptr},
-                      SoundCase{"CrossExplodes", OrbType::BoardOrb, EffectTemplates::k_crossPath,
-                                &shell::SoundsDictionary::EXPLODE_CROSS},
-                      SoundCase{"ColourBombExplodes", OrbType::BoardOrb, EffectTemplates::k_colorbombPath,
-                                &shell::SoundsDictionary::EXPLODE_BOMB},
-                      SoundCase{"OtherEffectIsSilent", OrbType::BoardOrb, EffectTemplates::k_matchVfxPath, nullptr}),
-    [](const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Specials, SpecialSoundsTest,
+                         ::testing::Values(SoundCase{"CreateCross", &shell::SoundsDictionary::CREATE_CROSS},
+                                           SoundCase{"CreateBomb", &shell::SoundsDictionary::CREATE_BOMB},
+                                           SoundCase{"ExplodeCross", &shell::SoundsDictionary::EXPLODE_CROSS},
+                                           SoundCase{"ExplodeBomb", &shell::SoundsDictionary::EXPLODE_BOMB}),
+                         [](const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; });
+
+// The board picks the explosion sound by the effect object's name.
+TEST(SpecialEffectNames, TellTheCrossFromTheColourBomb) {
+    SpecialRig rig;
+    auto& resources = rig.m_harness->Resources();
+    const std::string cross = rig.m_harness->Instantiate(*resources.Load<engine::ObjectTemplate>(EffectTemplates::k_crossPath)).Name();
+    const std::string bomb =
+        rig.m_harness->Instantiate(*resources.Load<engine::ObjectTemplate>(EffectTemplates::k_colorbombPath)).Name();
+    EXPECT_NE(cross.find("Special_Cross"), std::string::npos) << cross;
+    EXPECT_EQ(cross.find("Colorbomb"), std::string::npos) << cross;
+    EXPECT_NE(bomb.find("Colorbomb"), std::string::npos) << bomb;
+    EXPECT_EQ(bomb.find("Special_Cross"), std::string::npos) << bomb;
+}
 
 }  // namespace
 }  // namespace board

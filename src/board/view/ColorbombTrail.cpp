@@ -1,6 +1,6 @@
 #include "board/view/ColorbombTrail.h"
 
-#include "board/view/BoardTuning.h"
+#include "board/view/BoardViewSupport.h"
 #include "engine/CloneMap.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

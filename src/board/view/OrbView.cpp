@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "board/view/BoardTuning.h"
+#include "board/view/BoardViewSupport.h"
 #include "engine/CloneMap.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -15,10 +15,6 @@ namespace board {
 namespace {
 
 float GameplayValue(std::string_view name, float fallback) { return board::GameplayValue("OrbView", name, fallback); }
-
-// Many orbs land in the same frame: the service's gate keeps one landing from
-// drowning the next.
-void PlayLandingSound() { PlayBoardSound(shell::SoundsDictionary::LAND_ORB, true); }
 
 }  // namespace
 
@@ -103,7 +99,7 @@ engine::Routine OrbView::FallOrbMove(engine::Ref<engine::GameObject> to, float m
     }
     co_await engine::WaitForSeconds{moveTime};
     if (shouldBounce) {
-        PlayLandingSound();
+        PlayBoardSound(shell::SoundsDictionary::LAND_ORB, true);
         StartCoroutine(Bounce(bounceTime, std::move(bounceCurve)), "Bounce");
     }
     if (!callback) co_return;

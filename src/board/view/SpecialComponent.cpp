@@ -1,6 +1,6 @@
 #include "board/view/SpecialComponent.h"
 
-#include "board/view/BoardTuning.h"
+#include "board/view/BoardViewSupport.h"
 #include "board/view/ElementVariants.h"
 #include "board/view/VfxElement.h"
 #include "engine/CloneMap.h"
@@ -18,7 +18,12 @@ void SpecialComponent::Awake() { m_poolContainer = engine::Ref<engine::GameObjec
 
 void SpecialComponent::SetElement(OrbController& orbController, bool parent) {
     engine::GameObject* variant = ElementVariant(m_elements, orbController.GetElementType(), "SpecialComponent");
-    if (variant == nullptr) return;
+    if (variant == nullptr) {
+        // The board took this effect from its pool for the orb; left active
+        // and unused it would never be handed out again.
+        GetGameObject().SetActive(false);
+        return;
+    }
     engine::GameObject& orb = orbController.GetGameObject();
     if (auto* sprite = orb.GetComponentInChildren<engine::SpriteRenderer>()) sprite->SetEnabled(false);
     orbController.SetSpecialComponent(engine::Ref<engine::Component>(this));

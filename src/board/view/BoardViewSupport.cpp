@@ -1,4 +1,4 @@
-#include "board/view/BoardTuning.h"
+#include "board/view/BoardViewSupport.h"
 
 #include <stdexcept>
 #include <string>
@@ -13,9 +13,7 @@ namespace board {
 
 float GameplayValue(std::string_view owner, std::string_view name, float fallback) {
     try {
-        const auto& tables = data::PropsData::Instance().Tables();
-        if (!tables) throw data::TablesError("the game tables are not loaded");
-        return tables->Gameplay.GetFloat(name);
+        return data::PropsData::Instance().Tables()->Gameplay.GetFloat(name);
     } catch (const data::TablesError& error) {
         logging::Logger::Instance().Warning(std::string(owner) + ": no " + std::string(name) + " in the tables (" +
                                             error.what() + "), using " + (fallback == 0.f ? "0" : "1"));
@@ -27,11 +25,10 @@ void PlayBoardSound(const shell::SoundKeyList& keys, bool gated) {
     const backend::LoginData* login = backend::LoginHandler::LoginData();
     if (login == nullptr || !login->SoundFxEnabled) return;
     try {
-        shell::SoundService& sound = shell::SoundService::Instance();
         if (gated) {
-            sound.PlayGated(keys);
+            shell::SoundService::Instance().PlayGated(keys);
         } else {
-            sound.Play(keys);
+            shell::SoundService::Instance().Play(keys);
         }
     } catch (const std::logic_error& error) {
         logging::Logger::Instance().Warning(std::string("no board sound: ") + error.what());
