@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Specials, SpecialSoundsTest,
 TEST(SpecialEffectNames, TellTheCrossFromTheColourBomb) {
     SpecialRig rig;
     auto& resources = rig.m_harness->Resources();
-    const std::string cross = rig.m_harness->Instantiate(*resources.Load<engine::ObjectTemplate>(EffectTemplates::k_crossPath)).Name();
+    const std::string cross =
+        rig.m_harness->Instantiate(*resources.Load<engine::ObjectTemplate>(EffectTemplates::k_crossPath)).Name();
     const std::string bomb =
         rig.m_harness->Instantiate(*resources.Load<engine::ObjectTemplate>(EffectTemplates::k_colorbombPath)).Name();
     EXPECT_NE(cross.find("Special_Cross"), std::string::npos) << cross;
