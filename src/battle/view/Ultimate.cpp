@@ -15,28 +15,10 @@ std::unique_ptr<Ultimate> Ultimate::ForType(UltimateType type) {
 // The playbacks themselves are the combat presentation's (its attack playback
 // and the rows' heals); until it drives them these only answer the wait.
 
-float AttackUltimate::UseUltimate(GameAlienResolver& creature, const AlienAttacker& record,
-                                  CombatManager& combatManager) {
-    (void)creature;
-    (void)record;
-    (void)combatManager;
-    return k_waitSeconds;
-}
+float AttackUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker&, CombatManager&) { return k_waitSeconds; }
 
-float HealUltimate::UseUltimate(GameAlienResolver& creature, const AlienAttacker& record,
-                                CombatManager& combatManager) {
-    (void)creature;
-    (void)record;
-    (void)combatManager;
-    return k_healDelay;
-}
+float HealUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker&, CombatManager&) { return k_healDelay; }
 
-float FocusHealUltimate::UseUltimate(GameAlienResolver& creature, const AlienAttacker& record,
-                                     CombatManager& combatManager) {
-    (void)creature;
-    (void)record;
-    (void)combatManager;
-    return k_healDelay;
-}
+float FocusHealUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker&, CombatManager&) { return k_healDelay; }
 
 }  // namespace battle
