@@ -14,6 +14,7 @@
 #include "backend/LoginData.h"
 #include "backend/LoginHandler.h"
 #include "backend/WebRequestHelper.h"
+#include "battle/view/CreatureTemplates.h"
 #include "board/view/BoardTemplates.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
@@ -124,9 +125,10 @@ TEST_F(StartUpTest, AFirstStartReachesTheWorldMapAsAGuestAndASecondStartRefreshe
             ASSERT_FALSE(scene->RootObjects().empty());
             EXPECT_EQ(scene->RootObjects().front()->ActiveSelf(), scene->Name() == "WorldMap") << scene->Name();
         }
-        // The battle scene builds its board from what start-up registered.
+        // The battle scene builds its board and creatures from what start-up registered.
         for (const char* path : {board::BoardTemplates::k_boardPath, board::BoardTemplates::k_orbPath,
-                                 board::BoardTemplates::k_orbGlowPath, board::BoardTemplates::k_referenceVaultPath}) {
+                                 board::BoardTemplates::k_orbGlowPath, board::BoardTemplates::k_referenceVaultPath,
+                                 battle::CreatureTemplates::k_ultimatesParentPath}) {
             EXPECT_TRUE(run->harness->Resources().Contains(path)) << path;
         }
         bool worldMapTracked = false;
