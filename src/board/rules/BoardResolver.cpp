@@ -411,12 +411,15 @@ int BoardResolver::MatchRuns::Size() const {
 }
 
 BoardResolver::MatchRuns BoardResolver::RunsAt(Vector2Integer cell) const {
-    const ElementType element = m_board[cell.x][cell.y].ElementType();
+    const int x = cell.x;
+    const int y = cell.y;
+    const ElementType element = m_board[x][y].ElementType();
+    const auto& column = m_board[x];
     MatchRuns runs;
-    runs.up = static_cast<std::int8_t>(RunLength(cell, Vector2Integer::up(), element));
-    runs.down = static_cast<std::int8_t>(RunLength(cell, Vector2Integer::down(), element));
-    runs.right = static_cast<std::int8_t>(RunLength(cell, Vector2Integer::right(), element));
-    runs.left = static_cast<std::int8_t>(RunLength(cell, Vector2Integer::left(), element));
+    for (int i = y + 1; i < k_rows && column[i].ElementType() == element; ++i) ++runs.up;
+    for (int i = y - 1; i >= 0 && column[i].ElementType() == element; --i) ++runs.down;
+    for (int i = x + 1; i < k_columns && m_board[i][y].ElementType() == element; ++i) ++runs.right;
+    for (int i = x - 1; i >= 0 && m_board[i][y].ElementType() == element; --i) ++runs.left;
     return runs;
 }
 
@@ -802,31 +805,37 @@ void BoardResolver::StoreBoard(BoardSnapshot& snapshot) const {
 // lengths of the runs of like orbs through every cell, in each direction, are counted
 // once for the board; a cell's candidates are then read off its four neighbours.
 std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool firstOnly) const {
-    // [direction][x][y]: the cells of (x, y)'s element from (x, y) on in that direction,
-    // (x, y) included; directions up, down, left, right.
-    std::array<BoardGrid<std::int8_t>, 4> like{};
+    // The elements with a border of cells that match nothing, and [direction][x][y]: the
+    // cells of (x, y)'s element from (x, y) on in that direction, (x, y) included, 0 on
+    // the border; directions up, down, left, right. Board cell (x, y) is at (x + 1, y + 1).
+    constexpr int k_width = k_columns + 2;
+    constexpr int k_height = k_rows + 2;
+    constexpr std::int8_t k_border = -1;
+    using Grid = std::array<std::array<std::int8_t, k_height>, k_width>;
+    Grid element;
+    for (auto& column : element) column.fill(k_border);
     for (int x = 0; x < k_columns; ++x) {
-        for (int y = 0; y < k_rows; ++y) {
-            const ElementType element = m_board[x][y].ElementType();
-            like[1][x][y] = static_cast<std::int8_t>(
-                1 + (y > 0 && m_board[x][y - 1].ElementType() == element ? like[1][x][y - 1] : 0));
-            like[2][x][y] = static_cast<std::int8_t>(
-                1 + (x > 0 && m_board[x - 1][y].ElementType() == element ? like[2][x - 1][y] : 0));
+        for (int y = 0; y < k_rows; ++y) element[x + 1][y + 1] = static_cast<std::int8_t>(m_board[x][y].ElementType());
+    }
+    std::array<Grid, 4> like{};
+    for (int x = 1; x <= k_columns; ++x) {
+        for (int y = 1; y <= k_rows; ++y) {
+            const std::int8_t own = element[x][y];
+            like[1][x][y] = static_cast<std::int8_t>(element[x][y - 1] == own ? like[1][x][y - 1] + 1 : 1);
+            like[2][x][y] = static_cast<std::int8_t>(element[x - 1][y] == own ? like[2][x - 1][y] + 1 : 1);
         }
     }
-    for (int x = k_columns - 1; x >= 0; --x) {
-        for (int y = k_rows - 1; y >= 0; --y) {
-            const ElementType element = m_board[x][y].ElementType();
-            like[0][x][y] = static_cast<std::int8_t>(
-                1 + (y + 1 < k_rows && m_board[x][y + 1].ElementType() == element ? like[0][x][y + 1] : 0));
-            like[3][x][y] = static_cast<std::int8_t>(
-                1 + (x + 1 < k_columns && m_board[x + 1][y].ElementType() == element ? like[3][x + 1][y] : 0));
+    for (int x = k_columns; x >= 1; --x) {
+        for (int y = k_rows; y >= 1; --y) {
+            const std::int8_t own = element[x][y];
+            like[0][x][y] = static_cast<std::int8_t>(element[x][y + 1] == own ? like[0][x][y + 1] + 1 : 1);
+            like[3][x][y] = static_cast<std::int8_t>(element[x + 1][y] == own ? like[3][x + 1][y] + 1 : 1);
         }
     }
 
     std::size_t count = 0;
-    const Vector2Integer directions[] = {Vector2Integer::up(), Vector2Integer::down(), Vector2Integer::left(),
-                                         Vector2Integer::right()};
+    constexpr int k_dx[] = {0, 0, -1, 1};
+    constexpr int k_dy[] = {1, -1, 0, 0};
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) {
             const OrbControllerNoView& orb = m_board[x][y];
@@ -837,23 +846,28 @@ std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool fir
                 lone.lone = true;
                 if (firstOnly) return count;
             }
-            // The neighbour in each direction, its element and the run it starts.
-            std::array<ElementType, 4> neighbour{};
+            // The neighbour in each direction, its element and the run it starts; the
+            // runs of one element add up (the border's run is 0).
+            std::array<std::int8_t, 4> neighbour{};
             std::array<std::int8_t, 4> run{};
+            std::array<int, static_cast<std::size_t>(ElementType::Count) + 2> total{};
+            int longest = 0;
             for (std::size_t d = 0; d < 4; ++d) {
-                const Vector2Integer next = Vector2Integer{x, y} + directions[d];
-                if (!BoardModel::Contains(next)) continue;
-                neighbour[d] = m_board[next.x][next.y].ElementType();
-                run[d] = like[d][next.x][next.y];
+                const int nx = x + 1 + k_dx[d];
+                const int ny = y + 1 + k_dy[d];
+                neighbour[d] = element[nx][ny];
+                run[d] = like[d][nx][ny];
+                longest = std::max(longest, total[static_cast<std::size_t>(neighbour[d] + 1)] += run[d]);
             }
-            for (const ElementType element : orbElements) {
-                if (element == orb.ElementType()) continue;
-                Candidate candidate;
+            if (longest < 3) continue;
+            for (const ElementType candidateElement : orbElements) {
+                const auto value = static_cast<std::int8_t>(candidateElement);
+                if (candidateElement == orb.ElementType() || total[static_cast<std::size_t>(value + 1)] < 3) continue;
+                Candidate& candidate = storage[count++];
+                candidate = Candidate{};
                 candidate.cell = {x, y};
-                candidate.element = element;
-                for (std::size_t d = 0; d < 4; ++d) candidate.runs[d] = neighbour[d] == element ? run[d] : 0;
-                if (candidate.Size() < 3) continue;
-                storage[count++] = candidate;
+                candidate.element = candidateElement;
+                for (std::size_t d = 0; d < 4; ++d) candidate.runs[d] = neighbour[d] == value ? run[d] : 0;
                 if (firstOnly) return count;
             }
         }
@@ -875,16 +889,22 @@ void BoardResolver::AppendCandidateCells(const Candidate& candidate, List& cells
 }
 
 bool BoardResolver::CandidateContainsASpecial(const Candidate& candidate) const {
-    BoardCells cells;
+    MatchCells cells;
     AppendCandidateCells(candidate, cells);
-    return std::any_of(cells.begin(), cells.end(), [&](Vector2Integer c) { return m_board[c.x][c.y].HasSpecial(); });
+    for (const Vector2Integer c : cells) {
+        if (m_board[c.x][c.y].HasSpecial()) return true;
+    }
+    return false;
 }
 
 std::optional<std::size_t> BoardResolver::ChooseCandidate(std::span<const Candidate> candidates,
                                                           RandomSource& random) const {
+    // Every unfired special is a lone candidate too: without one, no candidate holds one.
+    const bool anySpecial =
+        std::any_of(candidates.begin(), candidates.end(), [](const Candidate& candidate) { return candidate.lone; });
     return ChooseIndex(
         candidates.size(), [&](std::size_t i) { return static_cast<std::size_t>(candidates[i].Size()); },
-        [&](std::size_t i) { return CandidateContainsASpecial(candidates[i]); }, random);
+        [&](std::size_t i) { return anySpecial && CandidateContainsASpecial(candidates[i]); }, random);
 }
 
 std::vector<BoardResolver::Match> BoardResolver::GetPossibleMatches() const {

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 
 namespace board {
@@ -45,9 +46,20 @@ private:
 template <std::size_t Capacity>
 class CellList {
 public:
+    // The cells beyond the size are left unset: a list is made many times per move.
+    CellList() {}
+    CellList(const CellList& other) : m_size(other.m_size) {
+        for (std::size_t i = 0; i < m_size; ++i) new (&m_cells[i]) Vector2Integer(other.m_cells[i]);
+    }
+    CellList& operator=(const CellList& other) {
+        m_size = other.m_size;
+        for (std::size_t i = 0; i < m_size; ++i) new (&m_cells[i]) Vector2Integer(other.m_cells[i]);
+        return *this;
+    }
+
     void push_back(Vector2Integer cell) {
         assert(m_size < Capacity && "a cell list outgrew the board");
-        m_cells[m_size++] = cell;
+        new (&m_cells[m_size++]) Vector2Integer(cell);
     }
     void clear() { m_size = 0; }
     void pop_back() { --m_size; }
@@ -58,13 +70,13 @@ public:
     Vector2Integer operator[](std::size_t i) const { return m_cells[i]; }
     Vector2Integer front() const { return m_cells[0]; }
 
-    Vector2Integer* begin() { return m_cells.data(); }
-    Vector2Integer* end() { return m_cells.data() + m_size; }
-    const Vector2Integer* begin() const { return m_cells.data(); }
-    const Vector2Integer* end() const { return m_cells.data() + m_size; }
+    Vector2Integer* begin() { return m_cells; }
+    Vector2Integer* end() { return m_cells + m_size; }
+    const Vector2Integer* begin() const { return m_cells; }
+    const Vector2Integer* end() const { return m_cells + m_size; }
 
-    std::span<Vector2Integer> Span() { return {m_cells.data(), m_size}; }
-    std::span<const Vector2Integer> Span() const { return {m_cells.data(), m_size}; }
+    std::span<Vector2Integer> Span() { return {m_cells, m_size}; }
+    std::span<const Vector2Integer> Span() const { return {m_cells, m_size}; }
 
     template <class Predicate>
     void EraseIf(Predicate predicate) {
@@ -76,7 +88,9 @@ public:
     }
 
 private:
-    std::array<Vector2Integer, Capacity> m_cells;
+    union {
+        Vector2Integer m_cells[Capacity];
+    };
     std::size_t m_size = 0;
 };
 
