@@ -386,14 +386,6 @@ BoardResult BoardResolver::EndMove(BoardResult result, const MoveStart& start, O
 
 // ---- Matching ----------------------------------------------------------------------------
 
-void BoardResolver::CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, Match& run,
-                                          ElementType element) const {
-    for (Vector2Integer next = cell + direction; BoardModel::Contains(next); next = next + direction) {
-        if (m_board[next.x][next.y].ElementType() != element) return;
-        run.push_back(next);
-    }
-}
-
 int BoardResolver::RunLength(Vector2Integer cell, Vector2Integer direction, ElementType element) const {
     int length = 0;
     for (Vector2Integer next = cell + direction; BoardModel::Contains(next); next = next + direction) {
@@ -891,10 +883,11 @@ void BoardResolver::AppendCandidateCells(const Candidate& candidate, List& cells
 bool BoardResolver::CandidateContainsASpecial(const Candidate& candidate) const {
     MatchCells cells;
     AppendCandidateCells(candidate, cells);
-    for (const Vector2Integer c : cells) {
-        if (m_board[c.x][c.y].HasSpecial()) return true;
-    }
-    return false;
+    return AnySpecial(cells.Span());
+}
+
+bool BoardResolver::AnySpecial(std::span<const Vector2Integer> cells) const {
+    return std::any_of(cells.begin(), cells.end(), [&](Vector2Integer c) { return m_board[c.x][c.y].HasSpecial(); });
 }
 
 std::optional<std::size_t> BoardResolver::ChooseCandidate(std::span<const Candidate> candidates,
@@ -921,10 +914,7 @@ std::vector<BoardResolver::Match> BoardResolver::GetPossibleMatches() const {
     return candidates;
 }
 
-bool BoardResolver::MatchContainsASpecial(const Match& candidate) const {
-    return std::any_of(candidate.begin(), candidate.end(),
-                       [&](Vector2Integer c) { return m_board[c.x][c.y].HasSpecial(); });
-}
+bool BoardResolver::MatchContainsASpecial(const Match& candidate) const { return AnySpecial(candidate); }
 
 std::optional<BoardResolver::Match> BoardResolver::GetSuggestedMatch() const {
     std::array<Candidate, k_maxCandidates> found;

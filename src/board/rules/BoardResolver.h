@@ -159,7 +159,6 @@ private:
         }
     };
 
-    void CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, Match& run, ElementType element) const;
     int RunLength(Vector2Integer cell, Vector2Integer direction, ElementType element) const;
     MatchRuns RunsAt(Vector2Integer cell) const;
     // Appends the match through the cell, pivot first: the column runs, then the row runs.
@@ -182,6 +181,7 @@ private:
     template <class List>
     void AppendCandidateCells(const Candidate& candidate, List& cells) const;
     bool CandidateContainsASpecial(const Candidate& candidate) const;
+    bool AnySpecial(std::span<const Vector2Integer> cells) const;
     // The index of the chosen candidate, or none when there is none.
     std::optional<std::size_t> ChooseCandidate(std::span<const Candidate> candidates, RandomSource& random) const;
     std::optional<SuggestedMatch> SwappablePosition(std::span<const Vector2Integer> candidate);
