@@ -259,11 +259,6 @@ BoardResult BoardResolver::LoadSnapshot(const BoardSnapshot& snapshot) {
     return {};
 }
 
-ElementType BoardResolver::GetOrbTypeAt(Vector2Integer cell) const {
-    if (!BoardModel::Contains(cell)) return ElementType::Count;
-    return m_board[cell.x][cell.y].ElementType();
-}
-
 // ---- Moves --------------------------------------------------------------------------------
 
 bool BoardResolver::RefuseOffBoard(const char* operation, Vector2Integer cell) const {

@@ -74,7 +74,10 @@ public:
     // PvP resynchronisation: board and bag from a snapshot, specials unfired again.
     BoardResult LoadSnapshot(const BoardSnapshot& snapshot);
 
-    ElementType GetOrbTypeAt(Vector2Integer cell) const;
+    // The element at the cell, Count off the board; the bot asks it for every cell it looks at.
+    ElementType GetOrbTypeAt(Vector2Integer cell) const {
+        return BoardModel::Contains(cell) ? m_board[cell.x][cell.y].ElementType() : ElementType::Count;
+    }
     const BoardGrid<OrbControllerNoView>& Board() const { return m_board; }
     battle::SnapshotManager& GetSnapshotManager() { return *m_snapshotManager; }
     std::vector<BoardSnapshot>& GetBoardSnapshots() { return m_snapshotManager->GetAllBoardSnapshots(); }
