@@ -280,7 +280,14 @@ std::vector<Bot::Candidate> Bot::GetPossibleSwapPositions() {
 
 void Bot::GroupWalk(Walk& walk, Vector2Integer current) {
     for (const Vector2Integer direction : Directions) {
-        if (CheckAtDirection(walk, current, direction)) GroupWalk(walk, current + direction);
+        // Most neighbours are of another colour or walked already: those are told here,
+        // without the call.
+        const Vector2Integer next = current + direction;
+        if (!board::BoardModel::Contains(next) || ColorAt(next) != walk.colour ||
+            coordinatesAvailability[static_cast<std::size_t>(ScalarRepresentation(next))]) {
+            continue;
+        }
+        if (CheckAtDirection(walk, current, direction)) GroupWalk(walk, next);
     }
 }
 
