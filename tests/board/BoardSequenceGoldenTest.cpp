@@ -37,7 +37,9 @@ struct SequenceBoard {
         resolver.SetCrossBombCellsExplosion([crossReach] { return crossReach; });
         resolver.OnDeactivateOrbs.Add([this](const ElementCounts& counts) {
             events += "D";
-            for (const auto& [element, count] : counts) events += std::to_string(static_cast<int>(element)) + ":" + std::to_string(count) + ",";
+            for (const auto& [element, count] : counts) {
+                events += std::to_string(static_cast<int>(element)) + ":" + std::to_string(count) + ",";
+            }
         });
         resolver.OnMatchEnd.Add([this](bool special, int focused) {
             events += "E" + std::to_string(special) + std::to_string(focused);
@@ -131,7 +133,9 @@ SequenceTotals PlaySequences() {
         EXPECT_TRUE(second.resolver.Init(std::nullopt, second.tavin, bag, -1).Ok());
         for (int move = 0; move < k_moves; ++move) (move % 2 == 0 ? first : second).Move(moves, -1);
         totals.hash = second.Hash(first.Hash(totals.hash));
-        for (const ElementType element : *bag) totals.hash = Fnv1a(std::to_string(static_cast<int>(element)), totals.hash);
+        for (const ElementType element : *bag) {
+            totals.hash = Fnv1a(std::to_string(static_cast<int>(element)), totals.hash);
+        }
         totals.moves += k_moves;
         Count(first.history, totals);
         Count(second.history, totals);

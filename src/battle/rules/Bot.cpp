@@ -220,29 +220,37 @@ std::optional<std::int32_t> Bot::FocusTarget() const {
 
 std::optional<Vector2Integer> Bot::FindSpecial() const {
     const std::vector<ElementType>& elements = m_boardResolver->OrbElements();
-    std::vector<int> counts(elements.size(), 0);
-    std::vector<std::optional<Vector2Integer>> bombs(elements.size());
+    // The board's element list holds the five elements; the counts are kept inline.
+    constexpr std::size_t k_elements = static_cast<std::size_t>(ElementType::Count);
+    const std::size_t elementCount = std::min(elements.size(), k_elements);
+    const auto elementsEnd = elements.begin() + static_cast<std::ptrdiff_t>(elementCount);
+    std::array<int, k_elements> counts{};
+    std::array<std::optional<Vector2Integer>, k_elements> bombs{};
     std::optional<Vector2Integer> cross;
     const auto& board = m_boardResolver->Board();
     for (int x = 0; x < board::BoardModel::k_columnCount; ++x) {
         for (int y = 0; y < board::BoardModel::k_rowCount; ++y) {
             const auto& orb = board[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            const auto slot = std::find(elements.begin(), elements.end(), orb.ElementType());
+            const auto slot = std::find(elements.begin(), elementsEnd, orb.ElementType());
             const std::size_t index = static_cast<std::size_t>(slot - elements.begin());
             if (orb.OrbType() == board::OrbType::SpecialColorBomb) {
-                if (slot != elements.end() && !bombs[index]) bombs[index] = Vector2Integer{x, y};
+                if (slot != elementsEnd && !bombs[index]) bombs[index] = Vector2Integer{x, y};
             } else if (orb.OrbType() == board::OrbType::SpecialCross) {
                 if (!cross) cross = Vector2Integer{x, y};
-            } else if (slot != elements.end()) {
+            } else if (slot != elementsEnd) {
                 ++counts[index];
             }
         }
     }
-    std::vector<std::size_t> order(elements.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
-    for (const std::size_t index : order) {
-        if (bombs[index]) return bombs[index];
+    // The elements by count, most first, equal counts in list order.
+    std::array<std::size_t, k_elements> order{};
+    for (std::size_t i = 0; i < elementCount; ++i) {
+        std::size_t j = i;
+        for (; j > 0 && counts[order[j - 1]] < counts[i]; --j) order[j] = order[j - 1];
+        order[j] = i;
+    }
+    for (std::size_t i = 0; i < elementCount; ++i) {
+        if (bombs[order[i]]) return bombs[order[i]];
     }
     return cross;
 }
@@ -252,6 +260,7 @@ std::optional<Vector2Integer> Bot::FindSpecial() const {
 std::vector<Bot::Candidate> Bot::GetPossibleSwapPositions() {
     std::vector<Candidate> candidates;
     if (m_boardResolver == nullptr) return candidates;
+    candidates.reserve(2 * k_cells);
     coordinatesAvailability.fill(false);
     int start = 0;
     Walk walk;

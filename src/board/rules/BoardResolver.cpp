@@ -719,11 +719,12 @@ void BoardResolver::FellOrbs(std::span<const Vector2Integer> removed) {
         m_disabledOrbsQueue.clear();
         m_disabledOrbsHead = 0;
     }
-    CurrentStep().fellOrbsInfo.emplace_back(std::vector<Vector2Integer>(removed.begin(), removed.end()), std::move(drawn),
-                                            std::move(movements));
+    std::vector<Vector2Integer> disabledOrbs(removed.begin(), removed.end());
+    CurrentStep().fellOrbsInfo.emplace_back(std::move(disabledOrbs), std::move(drawn), std::move(movements));
 }
 
-CellMovements BoardResolver::CalculateOrbMovements(int x, int lowestRow, std::span<const Vector2Integer> removed) const {
+CellMovements BoardResolver::CalculateOrbMovements(int x, int lowestRow,
+                                                   std::span<const Vector2Integer> removed) const {
     std::array<bool, k_rows> removedRow{};
     for (const Vector2Integer c : removed) removedRow[static_cast<std::size_t>(c.y)] = true;
     CellMovements movements;

@@ -170,7 +170,8 @@ private:
     // The cell of `match` whose own match is the longest, the earlier one on a tie, or
     // none when no cell has a match; the sizes found are kept in `sizes` (by cell, -1 for
     // not yet known) for later cells.
-    std::optional<Vector2Integer> BestMatchCell(std::span<const Vector2Integer> match, std::array<std::int8_t, k_boardCells>& sizes) const;
+    std::optional<Vector2Integer> BestMatchCell(std::span<const Vector2Integer> match,
+                                                std::array<std::int8_t, k_boardCells>& sizes) const;
 
     BoardResult GenerateBoard();
     BoardResult CheckIfThereAreMatches();

@@ -14,13 +14,15 @@ namespace board {
 
 // The number of board cells, and the largest match through one cell: the pivot, a
 // column of four more and a row of six more.
-inline constexpr std::size_t k_boardCells = static_cast<std::size_t>(BoardModel::k_columnCount * BoardModel::k_rowCount);
+inline constexpr std::size_t k_boardCells =
+    static_cast<std::size_t>(BoardModel::k_columnCount * BoardModel::k_rowCount);
 inline constexpr std::size_t k_longestMatch = 1 + (BoardModel::k_rowCount - 1) + (BoardModel::k_columnCount - 1);
 
 // One bit per board cell, for membership tests without scanning a list.
 class CellMask {
 public:
     static constexpr std::uint64_t Bit(Vector2Integer cell) {
+        assert(BoardModel::Contains(cell) && "a cell mask holds board cells only");
         return std::uint64_t{1} << static_cast<unsigned>(cell.x * BoardModel::k_rowCount + cell.y);
     }
 
