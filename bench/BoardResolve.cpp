@@ -77,10 +77,19 @@ constexpr int k_matches = 100;
 std::size_t Steps(Match& match) { return match.history.GetAllBoardSnapshots().size(); }
 
 // Allocations per move over the fixed set of matches, after one warm-up move per
-// match (the resolver's first move sizes its storage).
-double AllocationsPerMove() {
+// match (the resolver's first move sizes its storage): over all moves, and over the
+// moves that recorded a single board step. What remains is the recorded history itself:
+// the game snapshot and each list of the board steps the move keeps.
+struct Allocations {
+    double perMove = 0.0;
+    double perSingleStepMove = 0.0;
+};
+
+Allocations AllocationsPerMove() {
     long long moves = 0;
     long long allocations = 0;
+    long long singleStepMoves = 0;
+    long long singleStepAllocations = 0;
     for (std::int32_t seed = 1; seed <= k_matches; ++seed) {
         Match match(seed);
         for (int move = 0; match.ok && move < k_movesPerMatch; ++move) {
@@ -91,15 +100,22 @@ double AllocationsPerMove() {
             if (move > 0) {
                 allocations += g_allocations - before;
                 ++moves;
+                if (Steps(match) == 1) {
+                    singleStepAllocations += g_allocations - before;
+                    ++singleStepMoves;
+                }
             }
         }
     }
-    return moves == 0 ? 0.0 : static_cast<double>(allocations) / static_cast<double>(moves);
+    const auto ratio = [](long long count, long long of) {
+        return of == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(of);
+    };
+    return {ratio(allocations, moves), ratio(singleStepAllocations, singleStepMoves)};
 }
 
 // Mean time per move over a long run of matches.
 void BM_ResolveMove(benchmark::State& state) {
-    const double allocationsPerMove = AllocationsPerMove();
+    const Allocations allocations = AllocationsPerMove();
     std::int32_t seed = 1;
     auto match = std::make_unique<Match>(seed);
     int moves = 0;
@@ -113,7 +129,8 @@ void BM_ResolveMove(benchmark::State& state) {
         match->ok = match->Move();
         ++moves;
     }
-    state.counters["allocs_per_move"] = allocationsPerMove;
+    state.counters["allocs_per_move"] = allocations.perMove;
+    state.counters["allocs_per_single_step_move"] = allocations.perSingleStepMove;
 }
 
 BENCHMARK(BM_ResolveMove)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -334,5 +334,28 @@ TEST(BoardResolverCascade, ACascadeThatNeverComesToRestFailsAndUndoesTheMove) {
     EXPECT_NE(log.Entries()[0].text.find("cascade"), std::string::npos);
 }
 
+// The undo of a failed move keeps what was counted before it: entries already there get
+// their old values back in their old order, and entries the move added go again, both in
+// the resolver's counters and in counters the caller handed in.
+TEST(BoardResolverCascade, AFailedMoveGivesBackEarlierCountsInTheirOrder) {
+    BoardFixture f(false);
+    f.resolver.SetCrossBombCellsExplosion([] { return 2.0f; });
+    ASSERT_TRUE(f.resolver.Init(std::nullopt, f.tavin, Bag("FWWWPPP"), 1).Ok());
+    f.resolver.orbesDestroyed.totalOrbesDestroyed[ElementType::Light] = 4;
+    f.resolver.orbesDestroyed.totalOrbesDestroyed[ElementType::Water] = 2;
+    f.resolver.orbesDestroyed.totalMatchesFour[ElementType::Shadow] = 1;
+    OrbesDestroyed given;
+    given.totalOrbesDestroyed[ElementType::Plant] = 7;
+    given.totalMatchesFive[ElementType::Fire] = 3;
+    const OrbesDestroyed ownBefore = f.resolver.orbesDestroyed;
+    const OrbesDestroyed givenBefore = given;
+
+    logging::ScopedLogCapture log;
+    ASSERT_EQ(f.resolver.SwapOrbs({1, 0}, {1, 1}, 0, &given).status, BoardStatus::CascadeFailed);
+
+    EXPECT_EQ(f.resolver.orbesDestroyed, ownBefore);
+    EXPECT_EQ(given, givenBefore);
+}
+
 } // namespace
 } // namespace board

@@ -32,25 +32,69 @@ constexpr bool IsStraight(Vector2Integer step) { return step.x == 0 || step.y ==
 
 } // namespace
 
+// A short list of cell numbers held inline: a cell links only to cells around it, and a
+// hole's pivots stand around the hole, so a list rarely outgrows the inline part; one
+// that does goes on in a heap list, in the same order.
+class CellNumbers {
+public:
+    CellNumbers() = default;
+    explicit CellNumbers(int first) { push_back(first); }
+
+    std::size_t size() const { return m_size; }
+    int operator[](std::size_t i) const { return i < k_inline ? m_inline[i] : m_more[i - k_inline]; }
+    void push_back(int cell) {
+        if (m_size < k_inline) {
+            m_inline[m_size] = cell;
+        } else {
+            m_more.push_back(cell);
+        }
+        ++m_size;
+    }
+    bool Contains(int cell) const {
+        for (std::size_t i = 0; i < m_size; ++i) {
+            if ((*this)[i] == cell) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::size_t k_inline = 8;
+    std::array<int, k_inline> m_inline{};
+    std::vector<int> m_more;
+    std::size_t m_size = 0;
+};
+
 // The tables of one group walk: links between same-coloured cells and holes with their
-// pivots, both keyed by cell number and walked in insertion order.
+// pivots, both keyed by cell number and walked in insertion order. Each cell is linked
+// and is a hole at most once per walk.
 struct Bot::Walk {
     ElementType colour = ElementType::Fire;
     std::array<int, k_cells> linkIndex;
-    std::vector<std::pair<int, std::vector<int>>> links;
+    std::array<std::pair<int, CellNumbers>, k_cells> links;
+    std::size_t linkCount = 0;
     std::array<int, k_cells> holeIndex;
-    std::vector<std::pair<int, std::vector<int>>> holes;
+    std::array<std::pair<int, CellNumbers>, k_cells> holes;
+    std::size_t holeCount = 0;
 
     Walk() {
         linkIndex.fill(-1);
         holeIndex.fill(-1);
     }
 
-    std::vector<int>& Links(int cell) { return links[static_cast<std::size_t>(linkIndex[static_cast<std::size_t>(cell)])].second; }
+    // Ready for the next group; only the entries used are undone.
+    void Reset(ElementType groupColour) {
+        for (std::size_t i = 0; i < linkCount; ++i) linkIndex[static_cast<std::size_t>(links[i].first)] = -1;
+        for (std::size_t i = 0; i < holeCount; ++i) holeIndex[static_cast<std::size_t>(holes[i].first)] = -1;
+        linkCount = 0;
+        holeCount = 0;
+        colour = groupColour;
+    }
 
-    void AddLinks(int cell, std::vector<int> list) {
-        linkIndex[static_cast<std::size_t>(cell)] = static_cast<int>(links.size());
-        links.emplace_back(cell, std::move(list));
+    CellNumbers& Links(int cell) { return links[static_cast<std::size_t>(linkIndex[static_cast<std::size_t>(cell)])].second; }
+
+    void AddLinks(int cell, CellNumbers list) {
+        linkIndex[static_cast<std::size_t>(cell)] = static_cast<int>(linkCount);
+        links[linkCount++] = {cell, std::move(list)};
     }
 
     // A hole found by a separated match counts only the first time.
@@ -58,8 +102,8 @@ struct Bot::Walk {
         if (hole == pivot) return;
         const int h = ScalarRepresentation(hole);
         if (holeIndex[static_cast<std::size_t>(h)] >= 0) return;
-        holeIndex[static_cast<std::size_t>(h)] = static_cast<int>(holes.size());
-        holes.emplace_back(h, std::vector<int>{ScalarRepresentation(pivot)});
+        holeIndex[static_cast<std::size_t>(h)] = static_cast<int>(holeCount);
+        holes[holeCount++] = {h, CellNumbers(ScalarRepresentation(pivot))};
     }
 
     // A hole of a pattern collects every distinct pivot.
@@ -72,8 +116,8 @@ struct Bot::Walk {
             AddNewHole(hole, pivot);
             return;
         }
-        std::vector<int>& pivots = holes[static_cast<std::size_t>(index)].second;
-        if (std::find(pivots.begin(), pivots.end(), p) == pivots.end()) pivots.push_back(p);
+        CellNumbers& pivots = holes[static_cast<std::size_t>(index)].second;
+        if (!pivots.Contains(p)) pivots.push_back(p);
     }
 };
 
@@ -176,29 +220,37 @@ std::optional<std::int32_t> Bot::FocusTarget() const {
 
 std::optional<Vector2Integer> Bot::FindSpecial() const {
     const std::vector<ElementType>& elements = m_boardResolver->OrbElements();
-    std::vector<int> counts(elements.size(), 0);
-    std::vector<std::optional<Vector2Integer>> bombs(elements.size());
+    // The board's element list holds the five elements; the counts are kept inline.
+    constexpr std::size_t k_elements = static_cast<std::size_t>(ElementType::Count);
+    const std::size_t elementCount = std::min(elements.size(), k_elements);
+    const auto elementsEnd = elements.begin() + static_cast<std::ptrdiff_t>(elementCount);
+    std::array<int, k_elements> counts{};
+    std::array<std::optional<Vector2Integer>, k_elements> bombs{};
     std::optional<Vector2Integer> cross;
     const auto& board = m_boardResolver->Board();
     for (int x = 0; x < board::BoardModel::k_columnCount; ++x) {
         for (int y = 0; y < board::BoardModel::k_rowCount; ++y) {
             const auto& orb = board[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            const auto slot = std::find(elements.begin(), elements.end(), orb.ElementType());
+            const auto slot = std::find(elements.begin(), elementsEnd, orb.ElementType());
             const std::size_t index = static_cast<std::size_t>(slot - elements.begin());
             if (orb.OrbType() == board::OrbType::SpecialColorBomb) {
-                if (slot != elements.end() && !bombs[index]) bombs[index] = Vector2Integer{x, y};
+                if (slot != elementsEnd && !bombs[index]) bombs[index] = Vector2Integer{x, y};
             } else if (orb.OrbType() == board::OrbType::SpecialCross) {
                 if (!cross) cross = Vector2Integer{x, y};
-            } else if (slot != elements.end()) {
+            } else if (slot != elementsEnd) {
                 ++counts[index];
             }
         }
     }
-    std::vector<std::size_t> order(elements.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
-    for (const std::size_t index : order) {
-        if (bombs[index]) return bombs[index];
+    // The elements by count, most first, equal counts in list order.
+    std::array<std::size_t, k_elements> order{};
+    for (std::size_t i = 0; i < elementCount; ++i) {
+        std::size_t j = i;
+        for (; j > 0 && counts[order[j - 1]] < counts[i]; --j) order[j] = order[j - 1];
+        order[j] = i;
+    }
+    for (std::size_t i = 0; i < elementCount; ++i) {
+        if (bombs[order[i]]) return bombs[order[i]];
     }
     return cross;
 }
@@ -208,18 +260,20 @@ std::optional<Vector2Integer> Bot::FindSpecial() const {
 std::vector<Bot::Candidate> Bot::GetPossibleSwapPositions() {
     std::vector<Candidate> candidates;
     if (m_boardResolver == nullptr) return candidates;
+    candidates.reserve(2 * k_cells);
     coordinatesAvailability.fill(false);
     int start = 0;
+    Walk walk;
     while (true) {
         coordinatesAvailability[static_cast<std::size_t>(start)] = true;
-        Walk walk;
-        walk.AddLinks(start, {});
-        walk.colour = ColorAt(VectorRepresentation(start));
+        walk.Reset(ColorAt(VectorRepresentation(start)));
+        walk.AddLinks(start, CellNumbers{});
         GroupWalk(walk, VectorRepresentation(start));
-        for (const auto& [hole, pivots] : walk.holes) {
-            for (const int pivot : pivots) candidates.push_back({pivot, hole});
+        for (std::size_t h = 0; h < walk.holeCount; ++h) {
+            const auto& [hole, pivots] = walk.holes[h];
+            for (std::size_t i = 0; i < pivots.size(); ++i) candidates.push_back({pivots[i], hole});
         }
-        const int last = walk.links.back().first;
+        const int last = walk.links[walk.linkCount - 1].first;
         int next = -1;
         for (int k = 1; k < k_cells; ++k) {
             const int cell = (last + k) % k_cells;
@@ -235,7 +289,14 @@ std::vector<Bot::Candidate> Bot::GetPossibleSwapPositions() {
 
 void Bot::GroupWalk(Walk& walk, Vector2Integer current) {
     for (const Vector2Integer direction : Directions) {
-        if (CheckAtDirection(walk, current, direction)) GroupWalk(walk, current + direction);
+        // Most neighbours are of another colour or walked already: those are told here,
+        // without the call.
+        const Vector2Integer next = current + direction;
+        if (!board::BoardModel::Contains(next) || ColorAt(next) != walk.colour ||
+            coordinatesAvailability[static_cast<std::size_t>(ScalarRepresentation(next))]) {
+            continue;
+        }
+        if (CheckAtDirection(walk, current, direction)) GroupWalk(walk, next);
     }
 }
 
@@ -248,7 +309,7 @@ bool Bot::CheckAtDirection(Walk& walk, Vector2Integer p, Vector2Integer d) {
     const int pCell = ScalarRepresentation(p);
     const int qCell = ScalarRepresentation(q);
     walk.Links(pCell).push_back(qCell);
-    walk.AddLinks(qCell, {pCell});
+    walk.AddLinks(qCell, CellNumbers(pCell));
 
     if (IsStraight(d)) {
         const auto [hole, pivot] = CheckSeparatedMatch(p, q, walk.colour);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cassert>
 #include <stdexcept>
 #include <string>
@@ -20,26 +19,12 @@ constexpr int k_columns = BoardModel::k_columnCount;
 constexpr int k_rows = BoardModel::k_rowCount;
 constexpr int k_generatedBagSize = 100;
 
-bool Contains(const BoardResolver::Match& cells, Vector2Integer cell) {
-    return std::find(cells.begin(), cells.end(), cell) != cells.end();
+std::size_t IndexOf(Vector2Integer cell) { return static_cast<std::size_t>(cell.x * k_rows + cell.y); }
+
+// The removal order of a step: by column only, with the server's unstable sort.
+void SortCellsByColumn(std::span<Vector2Integer> cells) {
+    IntrospectiveSort(cells, [](Vector2Integer a, Vector2Integer b) { return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0); });
 }
-
-// Membership of board cells in one bit each, instead of scanning a list of cells.
-class CellMask {
-public:
-    bool Has(Vector2Integer cell) const { return m_bits.test(Index(cell)); }
-    // Answers whether the cell was new.
-    bool Add(Vector2Integer cell) {
-        const std::size_t index = Index(cell);
-        if (m_bits.test(index)) return false;
-        m_bits.set(index);
-        return true;
-    }
-
-private:
-    static std::size_t Index(Vector2Integer cell) { return static_cast<std::size_t>(cell.x * k_rows + cell.y); }
-    std::bitset<static_cast<std::size_t>(k_columns * k_rows)> m_bits;
-};
 
 std::string CellText(Vector2Integer cell) {
     return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
@@ -63,21 +48,21 @@ std::optional<std::string> FindInvalidBagElement(const std::vector<ElementType>&
 // Tells a cascade that cycles. A pass depends only on the board (elements, orb types and
 // specials still to fire), the bag's rotation and the cells the pass checks, so once these
 // come round again the cascade repeats for good. One earlier state is kept, replaced at
-// doubling distances (Brent's cycle finding): memory stays that of one board and bag
-// however long the cascade, and a cycle is found within a few times its length and lead-in.
+// doubling distances (Brent's cycle finding): memory stays that of one board however long
+// the cascade, and a cycle is found within a few times its length and lead-in. The bag
+// list is only read during a move, so its rotation is compared through the ring index.
 class RepeatWatch {
 public:
     // Answers the earlier pass whose starting state this pass repeats, or nothing.
-    // The bag is read from `head` round to its end and on from its front.
     std::optional<int> Seen(int pass, const BoardGrid<OrbControllerNoView>& board, const std::vector<ElementType>& bag,
-                            std::size_t head, const BoardResolver::Match& toCheck) {
-        if (m_savedPass != 0 && m_board == board && m_toCheck == toCheck && SameBag(bag, head)) return m_savedPass;
+                            std::size_t head, std::span<const Vector2Integer> toCheck) {
+        if (m_savedPass != 0 && m_board == board && SameCells(toCheck) && SameBag(bag, head)) return m_savedPass;
         if (++m_sinceSaved >= m_distance) {
             m_savedPass = pass;
             m_board = board;
-            m_bag.assign(bag.begin() + static_cast<std::ptrdiff_t>(head), bag.end());
-            m_bag.insert(m_bag.end(), bag.begin(), bag.begin() + static_cast<std::ptrdiff_t>(head));
-            m_toCheck = toCheck;
+            m_head = head;
+            m_toCheck.clear();
+            for (const Vector2Integer cell : toCheck) m_toCheck.push_back(cell);
             m_distance *= 2;
             m_sinceSaved = 0;
         }
@@ -86,20 +71,48 @@ public:
 
 private:
     bool SameBag(const std::vector<ElementType>& bag, std::size_t head) const {
-        if (m_bag.size() != bag.size()) return false;
-        for (std::size_t i = 0; i < m_bag.size(); ++i) {
-            if (m_bag[i] != bag[(head + i) % bag.size()]) return false;
+        const std::size_t size = bag.size();
+        for (std::size_t i = 0; i < size; ++i) {
+            if (bag[(m_head + i) % size] != bag[(head + i) % size]) return false;
         }
         return true;
+    }
+    bool SameCells(std::span<const Vector2Integer> toCheck) const {
+        return std::equal(m_toCheck.begin(), m_toCheck.end(), toCheck.begin(), toCheck.end());
     }
 
     int m_savedPass = 0;
     int m_distance = 1;
     int m_sinceSaved = 0;
     BoardGrid<OrbControllerNoView> m_board{};
-    std::vector<ElementType> m_bag;
-    BoardResolver::Match m_toCheck;
+    std::size_t m_head = 0;
+    BoardCells m_toCheck;
 };
+
+// The choice among hint candidates, given each one's size and whether it holds a special
+// (asked only on a tie): the shortest wins; a lone special is only the fallback.
+template <class SizeOf, class ContainsSpecial>
+std::optional<std::size_t> ChooseIndex(std::size_t count, SizeOf sizeOf, ContainsSpecial containsSpecial,
+                                       RandomSource& random) {
+    std::optional<std::size_t> best;
+    std::optional<std::size_t> fallback;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t size = sizeOf(i);
+        if (size == 1) {
+            fallback = i;
+            continue;
+        }
+        if (best && size > sizeOf(*best)) continue;
+        if (best && size < sizeOf(*best)) {
+            best = i;
+        } else if (best && !containsSpecial(i) && containsSpecial(*best)) {
+            best = i;
+        } else if (random.Next(2) == 1 || !best) {
+            best = i;
+        }
+    }
+    return best ? best : fallback;
+}
 
 } // namespace
 
@@ -246,11 +259,6 @@ BoardResult BoardResolver::LoadSnapshot(const BoardSnapshot& snapshot) {
     return {};
 }
 
-ElementType BoardResolver::GetOrbTypeAt(Vector2Integer cell) const {
-    if (!BoardModel::Contains(cell)) return ElementType::Count;
-    return m_board[cell.x][cell.y].ElementType();
-}
-
 // ---- Moves --------------------------------------------------------------------------------
 
 bool BoardResolver::RefuseOffBoard(const char* operation, Vector2Integer cell) const {
@@ -274,7 +282,7 @@ BoardResult BoardResolver::SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, in
     }
     m_focusedEnemyAlienPosition = focusedEnemyPosition;
     std::swap(m_board[orb1.x][orb1.y], m_board[orb2.x][orb2.y]);
-    if (CheckMatch(orb1.x, orb1.y).empty() && CheckMatch(orb2.x, orb2.y).empty()) {
+    if (RunsAt(orb1).Size() == 0 && RunsAt(orb2).Size() == 0) {
         if (OnInvalidSwap.HasSubscribers()) OnInvalidSwap.Raise();
         std::swap(m_board[orb1.x][orb1.y], m_board[orb2.x][orb2.y]);
         return {BoardStatus::InvalidSwap, {}};
@@ -284,7 +292,10 @@ BoardResult BoardResolver::SwapOrbs(Vector2Integer orb1, Vector2Integer orb2, in
     std::swap(start.board[orb1.x][orb1.y], start.board[orb2.x][orb2.y]);
     m_snapshotManager->AddGameSnapshot(std::make_shared<battle::GameSnapshot>());
     if (OnValidSwap.HasSubscribers()) OnValidSwap.Raise();
-    return EndMove(CheckMatchesAfterMatch(CheckMatches({orb1, orb2}, true, counters)), start, counters);
+    const std::array<Vector2Integer, 2> swapped{orb1, orb2};
+    BoardCells removed;
+    CheckMatches(swapped, true, counters, removed);
+    return EndMove(CheckMatchesAfterMatch(removed), start, counters);
 }
 
 BoardResult BoardResolver::CheckSpecialDoubleClick(Vector2Integer cell, int focusedEnemyPosition) {
@@ -296,22 +307,53 @@ BoardResult BoardResolver::CheckSpecialDoubleClick(Vector2Integer cell, int focu
     const MoveStart start = StartMove(nullptr);
     m_snapshotManager->AddGameSnapshot(std::make_shared<battle::GameSnapshot>());
     m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
-    std::vector<Match> waves = ManageSpecialIterations({cell});
+    Waves waves;
+    ManageSpecialIterations(std::span<const Vector2Integer>(&cell, 1), waves);
     if (OnValidDoubleClick.HasSubscribers()) OnValidDoubleClick.Raise();
-    Match removed;
-    for (const Match& wave : waves) removed.insert(removed.end(), wave.begin(), wave.end());
-    CurrentStep().disabledOrbsIterations = std::move(waves);
+    StoreWaves(waves);
+    BoardCells removed = waves.cells;
     DeactivateMatchOrbs(removed);
-    return EndMove(CheckMatchesAfterMatch(std::move(removed)), start, nullptr);
+    return EndMove(CheckMatchesAfterMatch(removed), start, nullptr);
+}
+
+BoardResolver::CountsMark BoardResolver::CountsMark::Of(const ElementCounts& counts) {
+    CountsMark mark;
+    mark.size = counts.size();
+    if (mark.size > mark.entries.size()) {
+        mark.whole = counts;
+        return mark;
+    }
+    std::copy(counts.begin(), counts.end(), mark.entries.begin());
+    return mark;
+}
+
+void BoardResolver::CountsMark::Restore(ElementCounts& counts) const {
+    if (whole) {
+        counts = *whole;
+        return;
+    }
+    // Entries are only ever appended, and their values only grow.
+    while (counts.size() > size) counts.erase((counts.end() - 1)->first);
+    for (std::size_t i = 0; i < size; ++i) counts[entries[i].first] = entries[i].second;
+}
+
+BoardResolver::CountersMark BoardResolver::CountersMark::Of(const OrbesDestroyed& counters) {
+    return {CountsMark::Of(counters.totalOrbesDestroyed), CountsMark::Of(counters.totalMatchesFour),
+            CountsMark::Of(counters.totalMatchesFive)};
+}
+
+void BoardResolver::CountersMark::Restore(OrbesDestroyed& counters) const {
+    total.Restore(counters.totalOrbesDestroyed);
+    four.Restore(counters.totalMatchesFour);
+    five.Restore(counters.totalMatchesFive);
 }
 
 BoardResolver::MoveStart BoardResolver::StartMove(const OrbesDestroyed* counters) const {
     MoveStart start;
     start.history = m_snapshotManager->GetMark();
     start.board = m_board;
-    if (m_newOrbsBag) start.bag = *m_newOrbsBag;
-    start.counted = orbesDestroyed;
-    if (counters != nullptr) start.given = *counters;
+    start.counted = CountersMark::Of(orbesDestroyed);
+    if (counters != nullptr) start.given = CountersMark::Of(*counters);
     start.tavinCnt = tavin != nullptr ? tavin->Cnt() : 0;
     return start;
 }
@@ -322,13 +364,13 @@ BoardResult BoardResolver::EndMove(BoardResult result, const MoveStart& start, O
         return result;
     }
     // The events of the steps already raised cannot be taken back; whoever listens to
-    // them ends the match on OnBoardFailed. Everything the board recorded goes back.
+    // them ends the match on OnBoardFailed. Everything the board recorded goes back; the
+    // bag list was never changed, and dropping the ring index gives back its draws.
     m_snapshotManager->RollBackTo(start.history);
     m_board = start.board;
-    if (m_newOrbsBag) *m_newOrbsBag = start.bag;
     m_bagHead = 0;
-    orbesDestroyed = start.counted;
-    if (counters != nullptr && start.given) *counters = *start.given;
+    start.counted.Restore(orbesDestroyed);
+    if (counters != nullptr && start.given) start.given->Restore(*counters);
     if (tavin != nullptr) tavin->SetCnt(start.tavinCnt);
     m_disabledOrbsQueue.clear();
     m_disabledOrbsHead = 0;
@@ -339,14 +381,6 @@ BoardResult BoardResolver::EndMove(BoardResult result, const MoveStart& start, O
 
 // ---- Matching ----------------------------------------------------------------------------
 
-void BoardResolver::CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, Match& run,
-                                          ElementType element) const {
-    for (Vector2Integer next = cell + direction; BoardModel::Contains(next); next = next + direction) {
-        if (m_board[next.x][next.y].ElementType() != element) return;
-        run.push_back(next);
-    }
-}
-
 int BoardResolver::RunLength(Vector2Integer cell, Vector2Integer direction, ElementType element) const {
     int length = 0;
     for (Vector2Integer next = cell + direction; BoardModel::Contains(next); next = next + direction) {
@@ -356,28 +390,52 @@ int BoardResolver::RunLength(Vector2Integer cell, Vector2Integer direction, Elem
     return length;
 }
 
-// Runs are measured before anything is built: most probes (hints, hint swaps, cascade
-// checks) find no match and then allocate nothing.
+int BoardResolver::MatchRuns::Size() const {
+    const int vertical = up + down;
+    const int horizontal = right + left;
+    const int size = 1 + (vertical >= 2 ? vertical : 0) + (horizontal >= 2 ? horizontal : 0);
+    return size < 3 ? 0 : size;
+}
+
+BoardResolver::MatchRuns BoardResolver::RunsAt(Vector2Integer cell) const {
+    const int x = cell.x;
+    const int y = cell.y;
+    const ElementType element = m_board[x][y].ElementType();
+    const auto& column = m_board[x];
+    MatchRuns runs;
+    for (int i = y + 1; i < k_rows && column[i].ElementType() == element; ++i) ++runs.up;
+    for (int i = y - 1; i >= 0 && column[i].ElementType() == element; --i) ++runs.down;
+    for (int i = x + 1; i < k_columns && m_board[i][y].ElementType() == element; ++i) ++runs.right;
+    for (int i = x - 1; i >= 0 && m_board[i][y].ElementType() == element; --i) ++runs.left;
+    return runs;
+}
+
+// The runs are the cells next to the pivot that hold its element, so the match is read
+// off their lengths without looking at the board again.
+template <class List>
+void BoardResolver::AppendMatch(Vector2Integer pivot, const MatchRuns& runs, List& cells) const {
+    cells.push_back(pivot);
+    const auto appendRun = [&](Vector2Integer direction, int length) {
+        for (int d = 1; d <= length; ++d) cells.push_back(pivot + direction * d);
+    };
+    if (runs.up + runs.down >= 2) {
+        appendRun(Vector2Integer::up(), runs.up);
+        appendRun(Vector2Integer::down(), runs.down);
+    }
+    if (runs.right + runs.left >= 2) {
+        appendRun(Vector2Integer::right(), runs.right);
+        appendRun(Vector2Integer::left(), runs.left);
+    }
+}
+
 BoardResolver::Match BoardResolver::CheckMatch(int x, int y) const {
     if (!BoardModel::Contains({x, y})) return {};
-    const Vector2Integer pivot{x, y};
-    const ElementType element = m_board[x][y].ElementType();
-    const int vertical = RunLength(pivot, Vector2Integer::up(), element) + RunLength(pivot, Vector2Integer::down(), element);
-    const int horizontal =
-        RunLength(pivot, Vector2Integer::right(), element) + RunLength(pivot, Vector2Integer::left(), element);
-    const int size = 1 + (vertical >= 2 ? vertical : 0) + (horizontal >= 2 ? horizontal : 0);
-    if (size < 3) return {};
+    const MatchRuns runs = RunsAt({x, y});
+    const int size = runs.Size();
+    if (size == 0) return {};
     Match result;
     result.reserve(static_cast<std::size_t>(size));
-    result.push_back(pivot);
-    if (vertical >= 2) {
-        CheckMatchAtDirection(pivot, Vector2Integer::up(), result, element);
-        CheckMatchAtDirection(pivot, Vector2Integer::down(), result, element);
-    }
-    if (horizontal >= 2) {
-        CheckMatchAtDirection(pivot, Vector2Integer::right(), result, element);
-        CheckMatchAtDirection(pivot, Vector2Integer::left(), result, element);
-    }
+    AppendMatch({x, y}, runs, result);
     return result;
 }
 
@@ -386,13 +444,27 @@ bool BoardResolver::WillCreateMatch(ElementType element, int x, int y) const {
            RunLength({x, y}, Vector2Integer::down(), element) >= 2;
 }
 
-BoardResolver::Match BoardResolver::GetBestMatch(const Match& match) const {
-    Match best;
+std::optional<Vector2Integer> BoardResolver::BestMatchCell(std::span<const Vector2Integer> match,
+                                                           std::array<std::int8_t, k_boardCells>& sizes) const {
+    std::optional<Vector2Integer> best;
+    int bestSize = 0;
     for (const Vector2Integer cell : match) {
-        Match candidate = CheckMatch(cell.x, cell.y);
-        if (candidate.size() > best.size()) best = std::move(candidate);
+        if (!BoardModel::Contains(cell)) continue; // no match off the board
+        std::int8_t& size = sizes[IndexOf(cell)];
+        if (size < 0) size = static_cast<std::int8_t>(RunsAt(cell).Size());
+        if (size > bestSize) {
+            best = cell;
+            bestSize = size;
+        }
     }
     return best;
+}
+
+BoardResolver::Match BoardResolver::GetBestMatch(const Match& match) const {
+    std::array<std::int8_t, k_boardCells> sizes;
+    sizes.fill(-1);
+    const std::optional<Vector2Integer> best = BestMatchCell(match, sizes);
+    return best ? CheckMatch(best->x, best->y) : Match{};
 }
 
 bool BoardResolver::IsHorizontalMatch(const Match& cells) {
@@ -405,76 +477,98 @@ bool BoardResolver::IsVerticalMatch(const Match& cells) {
            std::all_of(cells.begin(), cells.end(), [&](Vector2Integer cell) { return cell.x == cells.front().x; });
 }
 
-BoardResolver::Match BoardResolver::CheckMatches(const Match& positions, bool bFirstMatch, OrbesDestroyed* counters) {
-    m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
-
-    std::vector<Match> kept;
+void BoardResolver::CheckMatches(std::span<const Vector2Integer> positions, bool bFirstMatch, OrbesDestroyed* counters,
+                                 BoardCells& removed) {
+    removed.clear();
+    // The board does not change while the pass looks for matches, so the match size at
+    // each cell is worked out once.
+    std::array<std::int8_t, k_boardCells> sizes;
+    sizes.fill(-1);
+    std::size_t keptCount = 0;
     CellMask covered;
+    MatchCells match;
     for (const Vector2Integer cell : positions) {
         if (covered.Has(cell)) continue;
-        Match match = CheckMatch(cell.x, cell.y);
-        if (match.empty()) continue;
-        Match best = GetBestMatch(match);
+        const MatchRuns runs = RunsAt(cell);
+        std::int8_t& size = sizes[IndexOf(cell)];
+        size = static_cast<std::int8_t>(runs.Size());
+        if (size == 0) continue;
+        match.clear();
+        AppendMatch(cell, runs, match);
+        // The pivot has a match, so some cell has the best one.
+        const Vector2Integer bestCell = *BestMatchCell(match.Span(), sizes);
+        KeptMatch& best = m_kept[keptCount];
+        if (bestCell == cell) {
+            best.cells = match;
+        } else {
+            best.cells.clear();
+            AppendMatch(bestCell, RunsAt(bestCell), best.cells);
+        }
+        best.mask.Clear();
+        for (const Vector2Integer c : best.cells) best.mask.Add(c);
+        const CellMask bestMask = best.mask;
+        const std::size_t bestSize = best.cells.size();
         // Only the first kept match that overlaps is looked at; the loser of the two is
         // dropped for good, even when its cells stay covered, so a shorter line can be left
         // standing on the board. The server does the same.
         std::optional<std::size_t> intersected;
-        for (std::size_t i = 0; i < kept.size() && !intersected; ++i) {
-            for (const Vector2Integer c : best) {
-                if (Contains(kept[i], c)) {
-                    intersected = i;
-                    break;
-                }
+        for (std::size_t i = 0; i < keptCount; ++i) {
+            if (m_kept[i].mask.Intersects(bestMask)) {
+                intersected = i;
+                break;
             }
         }
-        kept.push_back(best);
+        ++keptCount;
         if (intersected) {
-            if (best.size() > kept[*intersected].size()) {
-                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(*intersected));
-            } else {
-                kept.pop_back();
+            if (bestSize > m_kept[*intersected].cells.size()) {
+                std::move(m_kept.begin() + static_cast<std::ptrdiff_t>(*intersected) + 1,
+                          m_kept.begin() + static_cast<std::ptrdiff_t>(keptCount),
+                          m_kept.begin() + static_cast<std::ptrdiff_t>(*intersected));
             }
+            --keptCount;
         }
-        for (const Vector2Integer c : best) covered.Add(c);
+        covered.Unite(bestMask);
     }
+    if (keptCount == 0) {
+        // A pass that finds nothing records nothing; the history reads as if its step had
+        // been added and taken back.
+        m_snapshotManager->allBoardSnapshotsManaged = false;
+        return;
+    }
+    m_snapshotManager->AddBoardSnapshot(BoardSnapshot{});
 
-    Match startingCells;
+    BoardCells startingCells;
     CellMask starting;
-    for (const Match& match : kept) {
-        for (const Vector2Integer c : match) {
+    for (std::size_t i = 0; i < keptCount; ++i) {
+        for (const Vector2Integer c : m_kept[i].cells) {
             if (starting.Add(c)) startingCells.push_back(c);
         }
     }
-    std::vector<Match> waves = ManageSpecialIterations(startingCells);
-    Match toRemove;
-    for (const Match& wave : waves) toRemove.insert(toRemove.end(), wave.begin(), wave.end());
-    CurrentStep().disabledOrbsIterations = std::move(waves);
-    if (toRemove.empty()) {
-        m_snapshotManager->GetAllBoardSnapshots().pop_back();
-        return {};
-    }
+    Waves waves;
+    ManageSpecialIterations(startingCells.Span(), waves);
+    StoreWaves(waves);
+    removed = waves.cells;
 
     OrbesDestroyed& counted = counters ? *counters : orbesDestroyed;
-    for (const Vector2Integer c : toRemove) counted.totalOrbesDestroyed[m_board[c.x][c.y].ElementType()] += 1;
+    for (const Vector2Integer c : removed) counted.totalOrbesDestroyed[m_board[c.x][c.y].ElementType()] += 1;
 
-    for (const Match& match : kept) {
-        const Vector2Integer first = match.front();
+    CellMask specials;
+    for (std::size_t i = 0; i < keptCount; ++i) {
+        const MatchCells& kept = m_kept[i].cells;
+        const Vector2Integer first = kept.front();
         const ElementType element = m_board[first.x][first.y].ElementType();
-        if (match.size() >= 5) {
+        if (kept.size() >= 5) {
             counted.totalMatchesFive[element] += 1;
             SetSpecial(first, element, OrbType::SpecialColorBomb, bFirstMatch);
-        } else if (match.size() == 4) {
+            specials.Add(first);
+        } else if (kept.size() == 4) {
             counted.totalMatchesFour[element] += 1;
             SetSpecial(first, element, OrbType::SpecialCross, bFirstMatch);
+            specials.Add(first);
         }
     }
-
-    const std::vector<SpecialInfo>& specials = CurrentStep().specials;
-    std::erase_if(toRemove, [&](Vector2Integer c) {
-        return std::any_of(specials.begin(), specials.end(), [&](const SpecialInfo& s) { return s.position == c; });
-    });
-    DeactivateMatchOrbs(toRemove);
-    return toRemove;
+    removed.EraseIf([&](Vector2Integer c) { return specials.Has(c); });
+    DeactivateMatchOrbs(removed);
 }
 
 void BoardResolver::SetSpecial(Vector2Integer cell, ElementType element, OrbType orbType, bool bFirstMatch) {
@@ -485,93 +579,121 @@ void BoardResolver::SetSpecial(Vector2Integer cell, ElementType element, OrbType
 
 // ---- Explosion waves, falls, refills, cascades ---------------------------------------------
 
-std::vector<BoardResolver::Match> BoardResolver::ManageSpecialIterations(const Match& startingCells) {
-    std::vector<Match> waves{startingCells};
+void BoardResolver::ManageSpecialIterations(std::span<const Vector2Integer> startingCells, Waves& waves) {
+    waves.cells.clear();
+    waves.count = 0;
     CellMask seen; // every cell of every wave so far, and of the wave being built
-    for (const Vector2Integer c : startingCells) seen.Add(c);
-    while (true) {
-        const Match hit = CheckSpecialOrbs(waves.back());
-        Match next;
-        for (const Vector2Integer c : hit) {
-            if (seen.Add(c)) next.push_back(c);
-        }
-        if (next.empty()) break;
-        waves.push_back(std::move(next));
+    for (const Vector2Integer c : startingCells) {
+        if (seen.Add(c)) waves.cells.push_back(c);
     }
-    return waves;
+    waves.ends[waves.count++] = static_cast<std::uint8_t>(waves.cells.size());
+    BoardCells hit;
+    while (true) {
+        CheckSpecialOrbs(waves.Wave(waves.count - 1), hit);
+        const std::size_t before = waves.cells.size();
+        for (const Vector2Integer c : hit) {
+            if (seen.Add(c)) waves.cells.push_back(c);
+        }
+        if (waves.cells.size() == before) break;
+        waves.ends[waves.count++] = static_cast<std::uint8_t>(waves.cells.size());
+    }
 }
 
-BoardResolver::Match BoardResolver::CheckSpecialOrbs(const Match& wave) {
-    Match hit;
+void BoardResolver::CheckSpecialOrbs(std::span<const Vector2Integer> wave, BoardCells& hit) {
+    hit.clear();
+    CellMask hitMask;
+    BoardCells reach;
     for (const Vector2Integer cell : wave) {
         OrbControllerNoView& orb = m_board[cell.x][cell.y];
-        Match reach;
+        reach.clear();
         if (orb.IsColorBomb()) {
-            reach = CalculateBombPositions(orb.ElementType());
+            CalculateBombPositions(orb.ElementType(), reach);
             orb.ThrowSpecial(cell, k_rows, k_columns, 0); // a bomb answers nothing itself; this drops it
-        } else {
-            reach = orb.ThrowSpecial(cell, k_rows, k_columns, CrossReach());
+        } else if (orb.HasSpecial()) {
+            for (const Vector2Integer c : orb.ThrowSpecial(cell, k_rows, k_columns, CrossReach())) reach.push_back(c);
         }
-        Match fresh;
+        const std::size_t before = hit.size();
         for (const Vector2Integer c : reach) {
-            if (!Contains(hit, c)) fresh.push_back(c);
+            if (hitMask.Add(c)) hit.push_back(c);
         }
-        if (orb.OrbType() != OrbType::BoardOrb) CurrentStep().specialExplosionInfo.insert(cell, fresh);
-        hit.insert(hit.end(), fresh.begin(), fresh.end());
+        if (orb.OrbType() != OrbType::BoardOrb) {
+            auto& explosions = CurrentStep().specialExplosionInfo;
+            if (!explosions.contains(cell)) {
+                explosions.insert(cell, std::vector<Vector2Integer>(hit.begin() + before, hit.end()));
+            }
+        }
     }
-    return hit;
 }
 
-BoardResolver::Match BoardResolver::CalculateBombPositions(ElementType element) const {
-    Match cells;
+void BoardResolver::CalculateBombPositions(ElementType element, BoardCells& cells) const {
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) {
-            if (m_board[x][y].ElementType() == element) cells.emplace_back(x, y);
+            if (m_board[x][y].ElementType() == element) cells.push_back({x, y});
         }
     }
-    return cells;
 }
 
-void BoardResolver::SortByColumn(Match& cells) {
-    IntrospectiveSort(std::span<Vector2Integer>(cells),
-                      [](Vector2Integer a, Vector2Integer b) { return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0); });
+void BoardResolver::StoreWaves(const Waves& waves) {
+    std::vector<Match> iterations;
+    iterations.reserve(waves.count);
+    for (std::size_t i = 0; i < waves.count; ++i) {
+        const std::span<const Vector2Integer> wave = waves.Wave(i);
+        iterations.emplace_back(wave.begin(), wave.end());
+    }
+    CurrentStep().disabledOrbsIterations = std::move(iterations);
 }
+
+void BoardResolver::SortByColumn(Match& cells) { SortCellsByColumn(cells); }
 
 BoardResolver::Match BoardResolver::CellsToCheckAfter(const Match& removed) {
-    Match toCheck;
+    BoardCells toCheck;
+    CellsToCheckAfter(removed, toCheck);
+    return {toCheck.begin(), toCheck.end()};
+}
+
+void BoardResolver::CellsToCheckAfter(std::span<const Vector2Integer> removed, BoardCells& toCheck) {
+    toCheck.clear();
     CellMask listed;
     for (const Vector2Integer cell : removed) {
         for (int y = cell.y; y < k_rows; ++y) {
-            if (listed.Add({cell.x, y})) toCheck.emplace_back(cell.x, y);
+            if (listed.Add({cell.x, y})) toCheck.push_back({cell.x, y});
         }
     }
-    return toCheck;
 }
 
-void BoardResolver::DeactivateMatchOrbs(Match& cells) {
+void BoardResolver::DeactivateMatchOrbs(BoardCells& cells) {
     if (cells.empty()) return;
-    SortByColumn(cells);
+    SortCellsByColumn(cells.Span());
 
-    ElementCounts counts;
-    Match column;
+    std::size_t columns = 1;
+    for (std::size_t i = 1; i < cells.size(); ++i) columns += cells[i].x != cells[i - 1].x ? 1 : 0;
+    CurrentStep().fellOrbsInfo.reserve(columns);
+
+    m_stepCounts.clear();
+    CellList<k_rows> column;
     for (std::size_t start = 0; start < cells.size();) {
         const int x = cells[start].x;
         std::size_t end = start;
-        while (end < cells.size() && cells[end].x == x) ++end;
-        column.assign(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.begin() + static_cast<std::ptrdiff_t>(end));
-        std::stable_sort(column.begin(), column.end(), [](Vector2Integer a, Vector2Integer b) { return a.y < b.y; });
+        column.clear();
+        // Each row occurs once in a column, so inserting by row gives the one ascending order.
+        for (; end < cells.size() && cells[end].x == x; ++end) {
+            column.push_back(cells[end]);
+            for (std::size_t j = column.size() - 1; j > 0 && column[j - 1].y > column[j].y; --j) {
+                std::swap(column[j - 1], column[j]);
+            }
+        }
         for (const Vector2Integer c : column) {
             m_disabledOrbsQueue.push_back(m_board[c.x][c.y]);
-            counts[m_board[c.x][c.y].ElementType()] += 1;
+            m_stepCounts[m_board[c.x][c.y].ElementType()] += 1;
         }
-        FellOrbs(column);
+        FellOrbs(column.Span());
         start = end;
     }
-    OnDeactivateOrbs.Raise(counts);
+    OnDeactivateOrbs.Raise(m_stepCounts);
     StoreBoard(CurrentStep());
 }
 
-void BoardResolver::FellOrbs(const Match& removed) {
+void BoardResolver::FellOrbs(std::span<const Vector2Integer> removed) {
     const int x = removed.front().x;
     std::vector<ElementType> drawn = DrawElements(static_cast<int>(removed.size()));
     CellMovements movements = CalculateOrbMovements(x, removed.front().y, removed);
@@ -597,15 +719,20 @@ void BoardResolver::FellOrbs(const Match& removed) {
         m_disabledOrbsQueue.clear();
         m_disabledOrbsHead = 0;
     }
-    CurrentStep().fellOrbsInfo.emplace_back(removed, std::move(drawn), std::move(movements));
+    std::vector<Vector2Integer> disabledOrbs(removed.begin(), removed.end());
+    CurrentStep().fellOrbsInfo.emplace_back(std::move(disabledOrbs), std::move(drawn), std::move(movements));
 }
 
-CellMovements BoardResolver::CalculateOrbMovements(int x, int lowestRow, const Match& removed) const {
+CellMovements BoardResolver::CalculateOrbMovements(int x, int lowestRow,
+                                                   std::span<const Vector2Integer> removed) const {
+    std::array<bool, k_rows> removedRow{};
+    for (const Vector2Integer c : removed) removedRow[static_cast<std::size_t>(c.y)] = true;
     CellMovements movements;
+    movements.reserve(static_cast<std::size_t>(k_rows - lowestRow));
     const int count = static_cast<int>(removed.size());
     int n = 0;
     for (int y = lowestRow; y < k_rows; ++y) {
-        if (Contains(removed, {x, y})) {
+        if (removedRow[static_cast<std::size_t>(y)]) {
             movements.insert({x, k_rows - count + n}, {x, k_rows + n});
             ++n;
         } else {
@@ -615,24 +742,25 @@ CellMovements BoardResolver::CalculateOrbMovements(int x, int lowestRow, const M
     return movements;
 }
 
-BoardResult BoardResolver::CheckMatchesAfterMatch(Match removed) {
+BoardResult BoardResolver::CheckMatchesAfterMatch(BoardCells& removed) {
     // Each step's cascade check is a new matching pass over the removed cells' columns from
     // the removed row up, in the step's removal order, until a pass finds nothing. A bag
     // whose refills keep lining up again would make that never happen, each pass adding a
     // step to the history: a repeated state or the pass bound stops it.
     RepeatWatch watch;
+    BoardCells toCheck;
     for (int pass = 1; !removed.empty(); ++pass) {
         if (pass > k_maxCascadePasses) {
             return Error(BoardStatus::CascadeFailed,
                          "the cascade did not come to rest within " + std::to_string(k_maxCascadePasses) + " passes");
         }
-        Match toCheck = CellsToCheckAfter(removed);
-        if (const std::optional<int> earlier = watch.Seen(pass, m_board, *m_newOrbsBag, m_bagHead, toCheck)) {
+        CellsToCheckAfter(removed.Span(), toCheck);
+        if (const std::optional<int> earlier = watch.Seen(pass, m_board, *m_newOrbsBag, m_bagHead, toCheck.Span())) {
             return Error(BoardStatus::CascadeFailed,
                          "the cascade never comes to rest: cascade pass " + std::to_string(pass) +
                              " starts from the board, bag and cells of pass " + std::to_string(*earlier));
         }
-        removed = CheckMatches(toCheck, false, nullptr);
+        CheckMatches(toCheck.Span(), false, nullptr, removed);
     }
 
     const bool specialInActualTurn = m_specialInActualTurn;
@@ -661,65 +789,154 @@ void BoardResolver::StoreBoard(BoardSnapshot& snapshot) const {
 
 // ---- Hints and reshuffles ------------------------------------------------------------------
 
-std::vector<BoardResolver::Match> BoardResolver::GetPossibleMatches() const {
-    std::vector<Match> candidates;
-    const Vector2Integer directions[] = {Vector2Integer::up(), Vector2Integer::down(), Vector2Integer::left(),
-                                         Vector2Integer::right()};
+// Every run a candidate needs starts next to its cell and holds one element, so the
+// lengths of the runs of like orbs through every cell, in each direction, are counted
+// once for the board; a cell's candidates are then read off its four neighbours.
+std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool firstOnly) const {
+    // The elements with a border of cells that match nothing, and [direction][x][y]: the
+    // cells of (x, y)'s element from (x, y) on in that direction, (x, y) included, 0 on
+    // the border; directions up, down, left, right. Board cell (x, y) is at (x + 1, y + 1).
+    constexpr int k_width = k_columns + 2;
+    constexpr int k_height = k_rows + 2;
+    constexpr std::int8_t k_border = -1;
+    using Grid = std::array<std::array<std::int8_t, k_height>, k_width>;
+    Grid element;
+    for (auto& column : element) column.fill(k_border);
+    for (int x = 0; x < k_columns; ++x) {
+        for (int y = 0; y < k_rows; ++y) element[x + 1][y + 1] = static_cast<std::int8_t>(m_board[x][y].ElementType());
+    }
+    std::array<Grid, 4> like{};
+    for (int x = 1; x <= k_columns; ++x) {
+        for (int y = 1; y <= k_rows; ++y) {
+            const std::int8_t own = element[x][y];
+            like[1][x][y] = static_cast<std::int8_t>(element[x][y - 1] == own ? like[1][x][y - 1] + 1 : 1);
+            like[2][x][y] = static_cast<std::int8_t>(element[x - 1][y] == own ? like[2][x - 1][y] + 1 : 1);
+        }
+    }
+    for (int x = k_columns; x >= 1; --x) {
+        for (int y = k_rows; y >= 1; --y) {
+            const std::int8_t own = element[x][y];
+            like[0][x][y] = static_cast<std::int8_t>(element[x][y + 1] == own ? like[0][x][y + 1] + 1 : 1);
+            like[3][x][y] = static_cast<std::int8_t>(element[x + 1][y] == own ? like[3][x + 1][y] + 1 : 1);
+        }
+    }
+
+    std::size_t count = 0;
+    constexpr int k_dx[] = {0, 0, -1, 1};
+    constexpr int k_dy[] = {1, -1, 0, 0};
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) {
             const OrbControllerNoView& orb = m_board[x][y];
-            if (orb.HasSpecial()) candidates.push_back({{x, y}});
-            for (const ElementType element : orbElements) {
-                if (element == orb.ElementType()) continue;
-                int total = 0;
-                for (const Vector2Integer direction : directions) total += RunLength({x, y}, direction, element);
-                if (total < 3) continue;
-                Match cells;
-                cells.reserve(static_cast<std::size_t>(total));
-                for (const Vector2Integer direction : directions) CheckMatchAtDirection({x, y}, direction, cells, element);
-                candidates.push_back(std::move(cells));
+            if (orb.HasSpecial()) {
+                Candidate& lone = storage[count++];
+                lone = Candidate{};
+                lone.cell = {x, y};
+                lone.lone = true;
+                if (firstOnly) return count;
+            }
+            // The neighbour in each direction, its element and the run it starts; the
+            // runs of one element add up (the border's run is 0).
+            std::array<std::int8_t, 4> neighbour{};
+            std::array<std::int8_t, 4> run{};
+            std::array<int, static_cast<std::size_t>(ElementType::Count) + 2> total{};
+            int longest = 0;
+            for (std::size_t d = 0; d < 4; ++d) {
+                const int nx = x + 1 + k_dx[d];
+                const int ny = y + 1 + k_dy[d];
+                neighbour[d] = element[nx][ny];
+                run[d] = like[d][nx][ny];
+                longest = std::max(longest, total[static_cast<std::size_t>(neighbour[d] + 1)] += run[d]);
+            }
+            if (longest < 3) continue;
+            for (const ElementType candidateElement : orbElements) {
+                const auto value = static_cast<std::int8_t>(candidateElement);
+                if (candidateElement == orb.ElementType() || total[static_cast<std::size_t>(value + 1)] < 3) continue;
+                Candidate& candidate = storage[count++];
+                candidate = Candidate{};
+                candidate.cell = {x, y};
+                candidate.element = candidateElement;
+                for (std::size_t d = 0; d < 4; ++d) candidate.runs[d] = neighbour[d] == value ? run[d] : 0;
+                if (firstOnly) return count;
             }
         }
+    }
+    return count;
+}
+
+template <class List>
+void BoardResolver::AppendCandidateCells(const Candidate& candidate, List& cells) const {
+    if (candidate.lone) {
+        cells.push_back(candidate.cell);
+        return;
+    }
+    const Vector2Integer directions[] = {Vector2Integer::up(), Vector2Integer::down(), Vector2Integer::left(),
+                                         Vector2Integer::right()};
+    for (std::size_t d = 0; d < 4; ++d) {
+        for (int k = 1; k <= candidate.runs[d]; ++k) cells.push_back(candidate.cell + directions[d] * k);
+    }
+}
+
+bool BoardResolver::CandidateContainsASpecial(const Candidate& candidate) const {
+    MatchCells cells;
+    AppendCandidateCells(candidate, cells);
+    return AnySpecial(cells.Span());
+}
+
+bool BoardResolver::AnySpecial(std::span<const Vector2Integer> cells) const {
+    return std::any_of(cells.begin(), cells.end(), [&](Vector2Integer c) { return m_board[c.x][c.y].HasSpecial(); });
+}
+
+std::optional<std::size_t> BoardResolver::ChooseCandidate(std::span<const Candidate> candidates,
+                                                          RandomSource& random) const {
+    // Every unfired special is a lone candidate too: without one, no candidate holds one.
+    const bool anySpecial =
+        std::any_of(candidates.begin(), candidates.end(), [](const Candidate& candidate) { return candidate.lone; });
+    return ChooseIndex(
+        candidates.size(), [&](std::size_t i) { return static_cast<std::size_t>(candidates[i].Size()); },
+        [&](std::size_t i) { return anySpecial && CandidateContainsASpecial(candidates[i]); }, random);
+}
+
+std::vector<BoardResolver::Match> BoardResolver::GetPossibleMatches() const {
+    std::array<Candidate, k_maxCandidates> found;
+    const std::size_t count = FindCandidates(found, false);
+    std::vector<Match> candidates;
+    candidates.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Match cells;
+        cells.reserve(static_cast<std::size_t>(found[i].Size()));
+        AppendCandidateCells(found[i], cells);
+        candidates.push_back(std::move(cells));
     }
     return candidates;
 }
 
-bool BoardResolver::MatchContainsASpecial(const Match& candidate) const {
-    return std::any_of(candidate.begin(), candidate.end(),
-                       [&](Vector2Integer c) { return m_board[c.x][c.y].HasSpecial(); });
-}
+bool BoardResolver::MatchContainsASpecial(const Match& candidate) const { return AnySpecial(candidate); }
 
 std::optional<BoardResolver::Match> BoardResolver::GetSuggestedMatch() const {
-    return ChooseSuggestedMatch(
-        GetPossibleMatches(), [this](const Match& candidate) { return MatchContainsASpecial(candidate); },
-        BoardRandom::Instance());
+    std::array<Candidate, k_maxCandidates> found;
+    const std::span<const Candidate> candidates(found.data(), FindCandidates(found, false));
+    const std::optional<std::size_t> chosen = ChooseCandidate(candidates, BoardRandom::Instance());
+    if (!chosen) return std::nullopt;
+    Match cells;
+    AppendCandidateCells(candidates[*chosen], cells);
+    return cells;
 }
 
 std::optional<BoardResolver::Match> BoardResolver::ChooseSuggestedMatch(
     const std::vector<Match>& candidates, const std::function<bool(const Match&)>& containsSpecial,
     RandomSource& random) {
-    if (candidates.empty()) return std::nullopt;
-    const Match* best = nullptr;
-    const Match* fallback = nullptr;
-    for (const Match& candidate : candidates) {
-        if (candidate.size() == 1) {
-            fallback = &candidate;
-            continue;
-        }
-        if (best != nullptr && candidate.size() > best->size()) continue;
-        if (best != nullptr && candidate.size() < best->size()) {
-            best = &candidate;
-        } else if (best != nullptr && !containsSpecial(candidate) && containsSpecial(*best)) {
-            best = &candidate;
-        } else if (random.Next(2) == 1 || best == nullptr) {
-            best = &candidate;
-        }
-    }
-    if (best == nullptr && fallback != nullptr) return *fallback;
-    return best != nullptr ? *best : Match{};
+    const std::optional<std::size_t> chosen = ChooseIndex(
+        candidates.size(), [&](std::size_t i) { return candidates[i].size(); },
+        [&](std::size_t i) { return containsSpecial(candidates[i]); }, random);
+    if (!chosen) return std::nullopt;
+    return candidates[*chosen];
 }
 
 std::optional<SuggestedMatch> BoardResolver::GetSwappablePosition(const Match& candidate) {
+    return SwappablePosition(candidate);
+}
+
+std::optional<SuggestedMatch> BoardResolver::SwappablePosition(std::span<const Vector2Integer> candidate) {
     if (candidate.size() < 3) return std::nullopt;
     const Vector2Integer directions[] = {Vector2Integer::up(), Vector2Integer::down(), Vector2Integer::left(),
                                          Vector2Integer::right()};
@@ -728,7 +945,7 @@ std::optional<SuggestedMatch> BoardResolver::GetSwappablePosition(const Match& c
             const Vector2Integer neighbour = cell + direction;
             if (!BoardModel::Contains(neighbour)) continue;
             std::swap(m_board[cell.x][cell.y], m_board[neighbour.x][neighbour.y]);
-            const bool matches = !CheckMatch(neighbour.x, neighbour.y).empty();
+            const bool matches = RunsAt(neighbour).Size() != 0;
             std::swap(m_board[cell.x][cell.y], m_board[neighbour.x][neighbour.y]);
             if (matches) return SuggestedMatch{cell, neighbour};
         }
@@ -737,11 +954,14 @@ std::optional<SuggestedMatch> BoardResolver::GetSwappablePosition(const Match& c
 }
 
 BoardResult BoardResolver::CheckIfThereAreMatches() {
-    const std::optional<Match> chosen = GetSuggestedMatch();
+    const std::span<const Candidate> candidates(m_candidates.data(), FindCandidates(m_candidates, false));
+    const std::optional<std::size_t> chosen = ChooseCandidate(candidates, BoardRandom::Instance());
     if (!chosen) return ReshuffleBoard();
     BoardSnapshot& step = CurrentStep();
     StoreBoard(step);
-    step.suggestedMatch = GetSwappablePosition(*chosen);
+    BoardCells cells;
+    AppendCandidateCells(candidates[*chosen], cells);
+    step.suggestedMatch = SwappablePosition(cells.Span());
     return {};
 }
 
@@ -818,7 +1038,8 @@ bool BoardResolver::ShuffleBoard() {
             }
         }
     }
-    if (GetPossibleMatches().empty()) {
+    std::array<Candidate, 1> first;
+    if (FindCandidates(first, true) == 0) {
         m_board = backup;
         return false;
     }

@@ -5,15 +5,18 @@
 #include "board/rules/BoardModel.h"
 #include "board/rules/BoardResult.h"
 #include "board/rules/BoardSnapshot.h"
+#include "board/rules/CellList.h"
 #include "board/rules/Event.h"
 #include "board/rules/OrbControllerNoView.h"
 #include "board/rules/OrbModel.h"
 #include "board/rules/SubtractiveRandom.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace board {
@@ -71,7 +74,10 @@ public:
     // PvP resynchronisation: board and bag from a snapshot, specials unfired again.
     BoardResult LoadSnapshot(const BoardSnapshot& snapshot);
 
-    ElementType GetOrbTypeAt(Vector2Integer cell) const;
+    // The element at the cell, Count off the board; the bot asks it for every cell it looks at.
+    ElementType GetOrbTypeAt(Vector2Integer cell) const {
+        return BoardModel::Contains(cell) ? m_board[cell.x][cell.y].ElementType() : ElementType::Count;
+    }
     const BoardGrid<OrbControllerNoView>& Board() const { return m_board; }
     battle::SnapshotManager& GetSnapshotManager() { return *m_snapshotManager; }
     std::vector<BoardSnapshot>& GetBoardSnapshots() { return m_snapshotManager->GetAllBoardSnapshots(); }
@@ -119,8 +125,53 @@ public:
     OrbesDestroyed orbesDestroyed;
 
 private:
-    void CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, Match& run, ElementType element) const;
+    // The runs of the pivot's element next to a cell, from distance 1 outward.
+    struct MatchRuns {
+        std::int8_t up = 0;
+        std::int8_t down = 0;
+        std::int8_t right = 0;
+        std::int8_t left = 0;
+        // The cells of the match through the cell, or 0 for none.
+        int Size() const;
+    };
+    // A hint candidate as found on the board: a lone unfired special, or a cell and the
+    // element that would line up there, with the lengths of that element's runs next to
+    // it (up, down, left, right). Its cells are those runs, in that order.
+    struct Candidate {
+        Vector2Integer cell;
+        ElementType element = ElementType::Fire;
+        bool lone = false;
+        std::array<std::int8_t, 4> runs{};
+        int Size() const { return lone ? 1 : runs[0] + runs[1] + runs[2] + runs[3]; }
+    };
+    // At most one lone special and one candidate per other element for every cell.
+    static constexpr std::size_t k_maxCandidates = k_boardCells * 5;
+    // A match kept by a matching pass, with its cells as a mask for the overlap test.
+    struct KeptMatch {
+        MatchCells cells;
+        CellMask mask;
+    };
+    // Explosion waves, one after the other in one list; no cell occurs twice.
+    struct Waves {
+        BoardCells cells;
+        std::array<std::uint8_t, k_boardCells + 1> ends{};
+        std::size_t count = 0;
+        std::span<const Vector2Integer> Wave(std::size_t i) const {
+            const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+            return cells.Span().subspan(begin, ends[i] - begin);
+        }
+    };
+
     int RunLength(Vector2Integer cell, Vector2Integer direction, ElementType element) const;
+    MatchRuns RunsAt(Vector2Integer cell) const;
+    // Appends the match through the cell, pivot first: the column runs, then the row runs.
+    template <class List>
+    void AppendMatch(Vector2Integer pivot, const MatchRuns& runs, List& cells) const;
+    // The cell of `match` whose own match is the longest, the earlier one on a tie, or
+    // none when no cell has a match; the sizes found are kept in `sizes` (by cell, -1 for
+    // not yet known) for later cells.
+    std::optional<Vector2Integer> BestMatchCell(std::span<const Vector2Integer> match,
+                                                std::array<std::int8_t, k_boardCells>& sizes) const;
 
     BoardResult GenerateBoard();
     BoardResult CheckIfThereAreMatches();
@@ -128,28 +179,59 @@ private:
     // One attempt; throws std::out_of_range when the sequence position is invalid.
     bool ShuffleBoard();
 
+    // The candidates in scan order into `storage`; answers how many. With `firstOnly` it
+    // stops at the first one.
+    std::size_t FindCandidates(std::span<Candidate> storage, bool firstOnly) const;
+    template <class List>
+    void AppendCandidateCells(const Candidate& candidate, List& cells) const;
+    bool CandidateContainsASpecial(const Candidate& candidate) const;
+    bool AnySpecial(std::span<const Vector2Integer> cells) const;
+    // The index of the chosen candidate, or none when there is none.
+    std::optional<std::size_t> ChooseCandidate(std::span<const Candidate> candidates, RandomSource& random) const;
+    std::optional<SuggestedMatch> SwappablePosition(std::span<const Vector2Integer> candidate);
+
     // One matching pass: records its step, counts, places specials and removes the rest.
-    // Answers the removed cells in removal order (empty when the pass found nothing).
-    Match CheckMatches(const Match& positions, bool bFirstMatch, OrbesDestroyed* counters);
+    // Leaves the removed cells in removal order in `removed` (empty when the pass found
+    // nothing, and then nothing is recorded).
+    void CheckMatches(std::span<const Vector2Integer> positions, bool bFirstMatch, OrbesDestroyed* counters,
+                      BoardCells& removed);
     void SetSpecial(Vector2Integer cell, ElementType element, OrbType orbType, bool bFirstMatch);
-    std::vector<Match> ManageSpecialIterations(const Match& startingCells);
-    Match CheckSpecialOrbs(const Match& wave);
-    Match CalculateBombPositions(ElementType element) const;
+    void ManageSpecialIterations(std::span<const Vector2Integer> startingCells, Waves& waves);
+    void CheckSpecialOrbs(std::span<const Vector2Integer> wave, BoardCells& hit);
+    void CalculateBombPositions(ElementType element, BoardCells& cells) const;
+    // Records the waves as the step's disabledOrbsIterations.
+    void StoreWaves(const Waves& waves);
     // Sorts the cells in place by column, removes them, refills and raises OnDeactivateOrbs.
-    void DeactivateMatchOrbs(Match& cells);
-    void FellOrbs(const Match& removed);
-    CellMovements CalculateOrbMovements(int x, int lowestRow, const Match& removed) const;
+    void DeactivateMatchOrbs(BoardCells& cells);
+    void FellOrbs(std::span<const Vector2Integer> removed);
+    CellMovements CalculateOrbMovements(int x, int lowestRow, std::span<const Vector2Integer> removed) const;
+    static void CellsToCheckAfter(std::span<const Vector2Integer> removed, BoardCells& toCheck);
     // The cascade after a step until the board comes to rest, then the hint or reshuffle
     // and OnMatchEnd.
-    BoardResult CheckMatchesAfterMatch(Match removed);
+    BoardResult CheckMatchesAfterMatch(BoardCells& removed);
 
     // What a move changes, taken before it starts, so that a failed move can be undone.
+    // The bag itself is only read during a move (draws move the ring index), and the
+    // counters only grow, so their sizes and values before the move undo them.
+    struct CountsMark {
+        std::size_t size = 0;
+        std::array<std::pair<ElementType, int>, 6> entries{};
+        std::optional<ElementCounts> whole; // a map with more entries than elements, kept whole
+        static CountsMark Of(const ElementCounts& counts);
+        void Restore(ElementCounts& counts) const;
+    };
+    struct CountersMark {
+        CountsMark total;
+        CountsMark four;
+        CountsMark five;
+        static CountersMark Of(const OrbesDestroyed& counters);
+        void Restore(OrbesDestroyed& counters) const;
+    };
     struct MoveStart {
         battle::SnapshotManager::Mark history;
         BoardGrid<OrbControllerNoView> board;
-        std::vector<ElementType> bag;
-        OrbesDestroyed counted;
-        std::optional<OrbesDestroyed> given;
+        CountersMark counted;
+        std::optional<CountersMark> given;
         std::int32_t tavinCnt = 0;
     };
     MoveStart StartMove(const OrbesDestroyed* counters) const;
@@ -182,6 +264,11 @@ private:
     // Where the next draw is read in m_newOrbsBag during a call; 0 between calls.
     std::size_t m_bagHead = 0;
     bool m_halted = false;
+
+    // Working storage reused by every move, so that a move allocates only what it records.
+    std::array<KeptMatch, k_boardCells> m_kept;
+    std::array<Candidate, k_maxCandidates> m_candidates;
+    ElementCounts m_stepCounts;
 };
 
 } // namespace board
