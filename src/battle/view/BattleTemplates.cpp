@@ -293,19 +293,20 @@ void BattleTemplates::BuildElementChart(engine::GameObject& root) {
     // Each arrow points from an element to the one it beats.
     struct Place {
         ElementType element;
+        const char* name;  // the element's text key
         engine::Vector2 position;
     };
-    const std::array<Place, 5> places = {{{ElementType::Fire, {-170.f, 150.f}},
-                                          {ElementType::Water, {170.f, 150.f}},
-                                          {ElementType::Plant, {0.f, -20.f}},
-                                          {ElementType::Light, {-170.f, -190.f}},
-                                          {ElementType::Shadow, {170.f, -190.f}}}};
+    const std::array<Place, 5> places = {{{ElementType::Fire, "#element_Fire", {-170.f, 150.f}},
+                                          {ElementType::Water, "#element_Water", {170.f, 150.f}},
+                                          {ElementType::Plant, "#element_Plant", {0.f, -20.f}},
+                                          {ElementType::Light, "#element_Light", {-170.f, -190.f}},
+                                          {ElementType::Shadow, "#element_Shadow", {170.f, -190.f}}}};
     for (const Place& place : places) {
         const std::string word = Word(place.element);
         engine::GameObject& cell = PopupLayout::Child(panel, "CNT_" + word, place.position, {160.f, 150.f});
         Icon(cell, "IMG_" + word, {0.f, 20.f}, 100.f, "CreatureIcon" + word);
         engine::Label& name = Text(cell, "TXT_" + word, {0.f, -55.f}, {160.f, 40.f}, 30.f);
-        name.SetText(texts.Get("#element_" + word));
+        name.SetText(texts.Get(place.name));
     }
     struct Arrow {
         const char* name;
