@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -15,6 +16,8 @@
 #include "backend/PropsChecker.h"
 #include "backend/ServiceAddress.h"
 #include "backend/WebRequestHelper.h"
+#include "battle/rules/ElementTypeDamageCalculator.h"
+#include "battle/rules/TablesElementMultipliers.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileResolver.h"
 #include "data/ProfileResolverResponse.h"
@@ -248,6 +251,9 @@ engine::Routine SplashManager::WaitForAllToLoad(std::shared_ptr<RunFlags> flags)
                 FailStartUp("the game tables", loaded.Message());
                 return;
             }
+            // The floating texts of a battle read the multipliers of the tables just loaded.
+            battle::ElementTypeDamageCalculator::SetTables(
+                std::make_shared<battle::TablesElementMultipliers>(data::PropsData::Instance().Tables()));
             flags->propsReady = true;
             if (backend::PropsChecker* checker = backend::KarvoBackend::propsChecker()) {
                 try {

@@ -1,22 +1,11 @@
 #include "battle/rules/BattleTables.h"
 
 #include "battle/rules/BattleError.h"
+#include "battle/rules/TablesElementMultipliers.h"
 
 #include <string>
 
 namespace battle {
-
-namespace {
-
-std::optional<float> Lookup(const data::ElementDamageTable& table, board::ElementType defender,
-                            board::ElementType attacker) {
-    const auto* row = table.FindValue(defender);
-    if (row == nullptr) return std::nullopt;
-    const float* value = row->FindValue(attacker);
-    return value != nullptr ? std::optional<float>(*value) : std::nullopt;
-}
-
-} // namespace
 
 BattleTables::BattleTables(std::shared_ptr<const data::GameTables> tables, GameMode mode) : m_tables(std::move(tables)) {
     if (!m_tables) throw BattleError("the battle has no game tables");
@@ -53,11 +42,11 @@ const data::DadudEriviStats& BattleTables::BonusCoinRow(int coins) const {
 }
 
 std::optional<float> BattleTables::Damage(board::ElementType defender, board::ElementType attacker) const {
-    return Lookup(m_tables->DamageByType, defender, attacker);
+    return LookupElementMultiplier(m_tables->DamageByType, defender, attacker);
 }
 
 std::optional<float> BattleTables::Mana(board::ElementType defender, board::ElementType attacker) const {
-    return Lookup(m_tables->DamageManaByType, defender, attacker);
+    return LookupElementMultiplier(m_tables->DamageManaByType, defender, attacker);
 }
 
 } // namespace battle

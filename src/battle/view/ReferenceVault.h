@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "battle/view/DNAResources.h"
+#include "battle/view/GameAlienResources.h"
+#include "battle/view/InGameTextManager.h"
 #include "board/view/OrbResources.h"
 #include "engine/Ref.h"
 #include "shell/BaseComponent.h"
@@ -16,9 +19,15 @@ public:
     // none once it has been destroyed.
     static engine::Ref<ReferenceVault> Instance();
 
+    GameAlienResources* AlienResources() const { return m_alienResources.Get(); }
     board::OrbResources* OrbResources() const { return m_orbResources.Get(); }
+    battle::InGameTextManager* InGameTextManager() const { return m_inGameTextManager.Get(); }
+    battle::DNAResources* DNAResources() const { return m_dnaResources.Get(); }
 
+    engine::Ref<GameAlienResources> m_alienResources;
     engine::Ref<board::OrbResources> m_orbResources;
+    engine::Ref<battle::InGameTextManager> m_inGameTextManager;
+    engine::Ref<battle::DNAResources> m_dnaResources;
 
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ReferenceVault>(*this); }
     void RemapReferences(const engine::CloneMap& map) override;
