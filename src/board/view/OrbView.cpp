@@ -1,49 +1,20 @@
 #include "board/view/OrbView.h"
 
-#include <stdexcept>
-#include <string>
 #include <string_view>
 
-#include "backend/LoginHandler.h"
-#include "data/PropsData.h"
-#include "data/TablesError.h"
+#include "board/view/BoardViewSupport.h"
 #include "engine/CloneMap.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/effects/SpriteRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "logging/Logger.h"
-#include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
 
 namespace board {
 namespace {
 
-// A server-driven value read at each use. One the tables lack would otherwise
-// stop the routine halfway and leave the move unfinished, so it is logged and
-// read as `fallback`, 0 or 1 (0 for a duration, which then lasts one frame; 1 for a scale).
-float GameplayValue(std::string_view name, float fallback) {
-    try {
-        return data::PropsData::Instance().Tables()->Gameplay.GetFloat(name);
-    } catch (const data::TablesError& error) {
-        logging::Logger::Instance().Warning("OrbView: no " + std::string(name) + " in the tables (" + error.what() +
-                                            "), using " + (fallback == 0.f ? "0" : "1"));
-        return fallback;
-    }
-}
-
-// Many orbs land in the same frame: the service's gate keeps one landing from
-// drowning the next, so the sound goes through PlayGated, and only while the
-// player's sound-effect switch is on.
-void PlayLandingSound() {
-    const backend::LoginData* login = backend::LoginHandler::LoginData();
-    if (login == nullptr || !login->SoundFxEnabled) return;
-    try {
-        shell::SoundService::Instance().PlayGated(shell::SoundsDictionary::LAND_ORB);
-    } catch (const std::logic_error& error) {
-        logging::Logger::Instance().Warning(std::string("no landing sound: ") + error.what());
-    }
-}
+float GameplayValue(std::string_view name, float fallback) { return board::GameplayValue("OrbView", name, fallback); }
 
 }  // namespace
 
@@ -108,8 +79,10 @@ engine::Routine OrbView::InvalidMove(engine::Ref<engine::GameObject> to, float s
     } else {
         slide.SetEase(engine::Ease::OutCirc);
     }
-    engine::WaitUntil done = slide.WaitForCompletion();
-    co_await done;
+    // The routines of a frame run before its tweens, so waiting for the
+    // tween's completion would resume a frame after the orb has arrived; the
+    // tween lasts exactly `speed`.
+    co_await engine::WaitForSeconds{speed};
     if (!callback) co_return;
     co_await engine::WaitForSeconds{GameplayValue("k_waitAfterFell", 0.f)};
     callback(std::move(info));
@@ -128,7 +101,7 @@ engine::Routine OrbView::FallOrbMove(engine::Ref<engine::GameObject> to, float m
     }
     co_await engine::WaitForSeconds{moveTime};
     if (shouldBounce) {
-        PlayLandingSound();
+        PlayBoardSound(shell::SoundsDictionary::LAND_ORB, true);
         StartCoroutine(Bounce(bounceTime, std::move(bounceCurve)), "Bounce");
     }
     if (!callback) co_return;
