@@ -58,6 +58,8 @@ TEST(BoardPlayback, AnAcceptedSwapFiresTheLoadedCrossAndPlaysTheCascadeThatMakes
         expectedStepOne = {rig.Orb({1, 4}), rig.Orb({2, 4}), rig.Orb({3, 4})};
     });
 
+    // The set-up's creation sound of the loaded cross (a 5 s clip) still plays at step 1.
+    const int createSoundsBefore = rig.Playing(shell::SoundsDictionary::CREATE_CROSS);
     rig.log.Clear();
     c.SwapOrbs({2, 3}, {2, 4}, -1);
     ASSERT_EQ(rig.History().GetAllBoardSnapshots().size(), 2u);
@@ -105,7 +107,7 @@ TEST(BoardPlayback, AnAcceptedSwapFiresTheLoadedCrossAndPlaysTheCascadeThatMakes
 
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("OnMatchEnd(true)") != nullptr; }));
     EXPECT_EQ(typeAtStepOne, OrbType::SpecialCross);
-    EXPECT_EQ(createSoundsAtStepOne, 1);
+    EXPECT_EQ(createSoundsAtStepOne, createSoundsBefore + 1);
     ASSERT_EQ(rig.deactivated.size(), 2u);
     EXPECT_EQ(rig.deactivated[1], expectedStepOne);
     EXPECT_EQ(rig.deactivatedSteps, (std::vector<int>{0, 1}));

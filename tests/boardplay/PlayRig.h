@@ -155,7 +155,8 @@ public:
         controller.m_crossSpecialTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Cross");
         controller.m_colorbombTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Colorbomb");
         controller.m_orbsGlowTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Glow");
-        m_harness.RunFrames(1);
+        // The sound service and the orb sprite table are ready after a few frames.
+        m_harness.RunFrames(3);
         Record();
     }
     ~PlayRig() {

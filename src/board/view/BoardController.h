@@ -101,6 +101,12 @@ public:
     // board the rules would refuse is refused, logged, and nothing changes.
     void LoadSnapshot(const BoardSnapshot& snapshotToLoad);
 
+    // The sync checks run at the end of every move: each cell whose orb differs
+    // from the last recorded step, or from the rules' live board, is logged.
+    // They only report.
+    void CheckBoardWithSnapshot() const;
+    void CheckBoardWithResolver() const;
+
     void HighlightOrbStart(Vector2Integer pOrb);
     void HighlightOrbEnd();
     // For each cell and each other element, the neighbours of that element met
@@ -199,8 +205,6 @@ private:
     // Fresh orb per cell (never from the free queue) when `fresh`.
     void BuildBoard(const BoardGrid<BoardInfo>& board, bool fresh);
     void SetOrbType(OrbController& orb, ElementType element, OrbType orbType) const;
-    void CheckBoardWithSnapshot() const;
-    void CheckBoardWithResolver() const;
     void CheckMatchAtDirection(Vector2Integer cell, Vector2Integer direction, std::vector<Vector2Integer>& cells,
                                ElementType element) const;
     OrbController* OrbAt(Vector2Integer cell) const;
