@@ -22,6 +22,7 @@
 #include "backend/WebRequestHelper.h"
 #include "battle/rules/BattleRandom.h"
 #include "board/rules/BoardRandom.h"
+#include "board/view/BoardTemplates.h"
 #include "data/PlayerProgressController.h"
 #include "data/PropsData.h"
 #include "economy/AdsManager.h"
@@ -216,6 +217,8 @@ void GameApp::WireServices() {
     };
     RequestNotificationPermissionsManager::OptOutStoreOf(engine).preferences = m_platform.preferences.get();
     Tooltip::RegisterResource(engine.Resources());
+    // The battle board's content, which the "Game" scene builds from.
+    board::BoardTemplates::Register(engine.Resources());
     // A prize link waits for the end of the lobby's popup queue.
     PopupManager::QueueEndOf(engine).onQueueEnded = [] { DeepLinkManager::Instance().ConsumeLastDeepLink(); };
     platform::SystemInfoSlot::Of(engine).info = m_platform.systemInfo;

@@ -66,6 +66,33 @@ INSTANTIATE_TEST_SUITE_P(TwoEntries, BoardBackgroundWorlds,
                                                : "World" + std::to_string(world));
                          });
 
+// A slow disk: the routine waits out the load, and the loading screen stays up
+// until the background is there.
+TEST(BoardBackground, AHeldLoadHoldsTheRoutineAndTheLoadingScreenUntilItCompletes) {
+    BackgroundRig rig;
+    constexpr int k_heldFrames = 5;
+    rig.Engine().Resources().HoldAsyncLoads(board::BoardTemplates::BackgroundPath(1), k_heldFrames);
+    board::BoardController& controller = rig.Controller();
+    engine::RoutineHandle routine = controller.StartCoroutine(controller.SetWorldCustomAssets(1));
+    engine::GameObject& container = *rig.View().m_backgroundContainer;
+    int frames = 0;
+    while (routine.IsRunning() && frames < 60) {
+        EXPECT_EQ(container.ChildCount(), 0u) << "frame " << frames;
+        EXPECT_TRUE(rig.LoadingScreenUp()) << "frame " << frames;
+        rig.Harness().Step();
+        ++frames;
+    }
+    ASSERT_FALSE(routine.IsRunning());
+    // Unheld, the load completes in the scene stage of the first frame and the
+    // routine goes on in the second; held, both come k_heldFrames later.
+    EXPECT_EQ(frames, k_heldFrames + 2);
+    EXPECT_EQ(container.ChildCount(), 1u);
+    // The unload was asked for in the frame the load completed.
+    rig.Harness().Step();
+    EXPECT_FALSE(rig.LoadingScreenUp());
+    EXPECT_EQ(container.ChildCount(), 1u);
+}
+
 TEST(BoardBackground, DestroyingTheResourcesReleasesOnlyTheLoadedEntry) {
     BackgroundRig rig;
     engine::ResourceRegistry& resources = rig.Engine().Resources();

@@ -20,20 +20,25 @@ public:
 };
 
 // The board object from its template in a fresh engine, under a main camera
-// of the given aspect.
+// of the given aspect; its orbs are FakeOrb stand-ins unless the real orb
+// template is asked for.
 class BoardRig {
 public:
-    explicit BoardRig(float aspect = 0.5625f) {
+    enum class Orbs { Fake, Real };
+
+    explicit BoardRig(float aspect = 0.5625f, Orbs orbs = Orbs::Fake) {
         engine::Engine& engine = m_harness.GetEngine();
         engine.MakeCurrent();
         engine::GameObject& camera = engine.CreateObject("Main Camera");
         camera.SetTag(engine::Camera::k_mainCameraTag);
         camera.AddComponent<engine::Camera>().SetAspect(aspect);
         board::BoardTemplates::Register(engine.Resources());
-        engine.Resources().RegisterTemplate(board::BoardTemplates::k_orbPath, [](engine::GameObject& root) {
-            root.AddComponent<engine::SpriteRenderer>();
-            root.AddComponent<FakeOrb>();
-        });
+        if (orbs == Orbs::Fake) {
+            engine.Resources().RegisterTemplate(board::BoardTemplates::k_orbPath, [](engine::GameObject& root) {
+                root.AddComponent<engine::SpriteRenderer>();
+                root.AddComponent<FakeOrb>();
+            });
+        }
         auto source = engine.Resources().Load<engine::ObjectTemplate>(board::BoardTemplates::k_boardPath);
         m_board = engine.Instantiate(*source);
     }

@@ -14,6 +14,7 @@
 #include "backend/LoginData.h"
 #include "backend/LoginHandler.h"
 #include "backend/WebRequestHelper.h"
+#include "board/view/BoardTemplates.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
 #include "backend/LoginDataStore.h"
@@ -122,6 +123,11 @@ TEST_F(StartUpTest, AFirstStartReachesTheWorldMapAsAGuestAndASecondStartRefreshe
         for (engine::Scene* scene : run->harness->Scenes().LoadedScenes()) {
             ASSERT_FALSE(scene->RootObjects().empty());
             EXPECT_EQ(scene->RootObjects().front()->ActiveSelf(), scene->Name() == "WorldMap") << scene->Name();
+        }
+        // The battle scene builds its board from what start-up registered.
+        for (const char* path : {board::BoardTemplates::k_boardPath, board::BoardTemplates::k_orbPath,
+                                 board::BoardTemplates::k_orbGlowPath, board::BoardTemplates::k_referenceVaultPath}) {
+            EXPECT_TRUE(run->harness->Resources().Contains(path)) << path;
         }
         bool worldMapTracked = false;
         for (const ServerRequest& request : m_backend.RequestLog()) {
