@@ -154,7 +154,6 @@ public:
         board::BoardController& controller = Controller();
         controller.m_crossSpecialTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Cross");
         controller.m_colorbombTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Colorbomb");
-        controller.m_orbsGlowTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Glow");
         // The sound service and the orb sprite table are ready after a few frames.
         m_harness.RunFrames(3);
         Record();
@@ -281,19 +280,8 @@ private:
 
     void RegisterTemplates() {
         engine::ResourceRegistry& resources = m_harness.GetEngine().Resources();
+        // The board, its orb and its glow as the game builds them.
         board::BoardTemplates::Register(resources);
-        if (!resources.Contains(board::BoardTemplates::k_orbPath)) {
-            resources.RegisterTemplate(board::BoardTemplates::k_orbPath, [](engine::GameObject& root) {
-                root.SetName("Orb");
-                root.AddComponent<engine::SpriteRenderer>();
-                root.AddComponent<board::OrbView>();
-                root.AddComponent<board::OrbController>();
-            });
-        }
-        resources.RegisterTemplate("Test/Glow", [](engine::GameObject& root) {
-            root.SetName("Glow");
-            root.AddComponent<board::OrbsGlowComponent>();
-        });
         resources.RegisterTemplate("Test/Cross", [](engine::GameObject& root) {
             root.SetName("Special_Cross");
             root.AddComponent<FakeSpecialEffect>("k_CrossBombExplosionDuration");

@@ -94,7 +94,7 @@ void BoardController::Init(BoardResolver& boardR) {
     }
     view->InstantiateCells(m_boardModel.RowCount(), m_boardModel.ColumnCount());
     const engine::Ref<battle::ReferenceVault> vault = battle::ReferenceVault::Instance();
-    m_orbResources = vault ? vault->m_orbResources : engine::Ref<OrbResources>();
+    m_orbResources = vault ? vault->m_orbResources : engine::Ref<board::OrbResources>();
     if (!m_orbResources) Log().Error("BoardController: no orb sprites in the battle's reference vault");
     CreatePools();
     battle::SnapshotManager& history = boardR.GetSnapshotManager();
@@ -152,7 +152,7 @@ void BoardController::BuildBoard(const BoardGrid<BoardInfo>& board, bool fresh) 
 }
 
 void BoardController::SetOrbType(OrbController& orb, ElementType element, OrbType orbType) const {
-    OrbResources* resources = m_orbResources.Get();
+    board::OrbResources* resources = m_orbResources.Get();
     orb.SetType(element, resources != nullptr ? resources->GetOrbSprites(element, OrbType::BoardOrb) : nullptr,
                 resources, orbType);
 }
@@ -518,7 +518,7 @@ std::vector<Vector2Integer> BoardController::FellOrbs(const CellMovements& movem
 void BoardController::SetSpecial(Vector2Integer position, ElementType element, OrbType orbType) {
     OrbController* orb = OrbAt(position);
     if (orb == nullptr) return;
-    OrbResources* resources = m_orbResources.Get();
+    board::OrbResources* resources = m_orbResources.Get();
     orb->SetType(element, resources != nullptr ? resources->GetOrbSprites(element, orbType) : nullptr, resources,
                  orbType);
     SpecialEffectPool* pool = nullptr;
@@ -697,7 +697,7 @@ void BoardController::HighlightOrbStart(Vector2Integer pOrb) {
     OrbController* orb = OrbAt(pOrb);
     BoardView* view = m_boardView.Get();
     if (orb == nullptr || view == nullptr) return;
-    OrbResources* resources = m_orbResources.Get();
+    board::OrbResources* resources = m_orbResources.Get();
     view->HighlightOrbStart(orb->GetGameObject().Position(),
                             resources != nullptr ? resources->GetOrbSprites(orb->GetElementType(), OrbType::HighlightOrb)
                                                  : nullptr);

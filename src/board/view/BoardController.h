@@ -125,7 +125,7 @@ public:
 
     const board::BoardModel& BoardModel() const { return m_boardModel; }
     const std::vector<ElementType>& OrbTypes() const { return orbTypes; }
-    OrbResources* GetOrbResources() const { return m_orbResources.Get(); }
+    board::OrbResources* OrbResources() const { return m_orbResources.Get(); }
     const engine::AnimationCurve& BounceCurve() const { return m_bounceCurve; }
     // Moves waiting for the one that plays.
     std::size_t HeldMoveCount() const { return m_heldMoves.size(); }
@@ -217,7 +217,7 @@ private:
     board::BoardModel m_boardModel;
     BoardResolver* m_boardResolver = nullptr;
     Grid m_board{};
-    engine::Ref<OrbResources> m_orbResources;
+    engine::Ref<board::OrbResources> m_orbResources;
     std::optional<SuggestedMatch> m_suggestedMatch;
     engine::AnimationCurve m_bounceCurve;
     bool m_specialInActualTurn = false;

@@ -190,6 +190,7 @@ void BoardTemplates::BuildBoard(engine::GameObject& root) {
     auto& controller = root.AddComponent<BoardController>();
     controller.m_boardView = view;
     controller.m_boardResources = boardResources;
+    controller.m_orbsGlowTemplate = resources.Load<engine::ObjectTemplate>(k_orbGlowPath);
 }
 
 }  // namespace board
