@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "board/view/special_cross_test.h"
 #include "economy/DailyRewardsManager.h"
 #include "economy/LiveOpsManager.h"
 #include "economy/Mailbox.h"
@@ -200,6 +201,9 @@ void SceneTable::Register(engine::SceneManager& scenes, engine::SceneBuilder spl
     ErrorScene::Register(scenes);
     UpdateScene::Register(scenes);
     scenes.Register("Splash", splash ? std::move(splash) : engine::SceneBuilder(&BuildEmpty));
+#if KARVO_DEVTOOLS
+    board::special_cross_test::Register(scenes);
+#endif
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include "board/view/BoardController.h"
 #include "board/view/BoardResources.h"
 #include "board/view/BoardView.h"
+#include "board/view/EffectTemplates.h"
 #include "board/view/GameSceneScenarios.h"
 #include "board/view/OrbController.h"
 #include "board/view/OrbResources.h"
@@ -151,6 +152,7 @@ void BoardTemplates::Register(engine::ResourceRegistry& resources) {
     resources.RegisterAsset(k_scenariosPath,
                             std::make_shared<GameSceneScenarios>("GameSceneScenarios", BackgroundPaths()));
     resources.RegisterTemplate(k_boardPath, &BuildBoard);
+    EffectTemplates::Register(resources);
 }
 
 void BoardTemplates::BuildBoard(engine::GameObject& root) {

@@ -19,6 +19,7 @@ OrbView* OrbController::EnsureView() {
 void OrbController::SetType(ElementType elementType, std::shared_ptr<engine::Sprite> sprite,
                             const OrbResources* resources, OrbType orbType) {
     (void)resources;
+    ++m_useCount;
     m_orbModel.elementType = elementType;
     m_orbModel.orbType = orbType;
     if (OrbView* view = EnsureView()) view->SetSpriteType(std::move(sprite));
@@ -27,11 +28,11 @@ void OrbController::SetType(ElementType elementType, std::shared_ptr<engine::Spr
 
 void OrbController::SetSpecial(OrbType orbType) {
     switch (orbType) {
-    case OrbType::BoardOrb: m_special.reset(); break;
+    case OrbType::BoardOrb: m_special = nullptr; break;
     case OrbType::SpecialHorizontal:
     case OrbType::SpecialVertical:
     case OrbType::SpecialCross:
-    case OrbType::SpecialColorBomb: m_special = orbType; break;
+    case OrbType::SpecialColorBomb: m_special = board::Special::ForOrbType(orbType); break;
     default: break;
     }
 }

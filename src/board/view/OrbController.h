@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "board/rules/OrbType.h"
 #include "board/rules/Vector2Integer.h"
 #include "board/view/OrbView.h"
+#include "board/view/Special.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -83,10 +83,13 @@ public:
     engine::Tween StartSuggestAnimation();
     void StopAnimations();
 
-    bool IsSpecialCross() const { return m_special == OrbType::SpecialCross; }
-    bool IsColorBomb() const { return m_special == OrbType::SpecialColorBomb; }
+    bool IsSpecialCross() const { return dynamic_cast<const CrossSpecial*>(m_special) != nullptr; }
+    bool IsColorBomb() const { return dynamic_cast<const ColorBombSpecial*>(m_special) != nullptr; }
     // The special the orb carries on the view side, none for a plain orb.
-    std::optional<OrbType> Special() const { return m_special; }
+    const board::Special* Special() const { return m_special; }
+    // Raised by every SetType: an effect that outlives its explosion compares
+    // it to tell whether the board has since brought the orb back as another.
+    int UseCount() const { return m_useCount; }
 
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<OrbController>(*this); }
     void RemapReferences(const engine::CloneMap& map) override;
@@ -102,9 +105,10 @@ private:
     // A plain Fire orb until the board types it (no reset at start: an orb is
     // typed in the frame it is made, before its first frame).
     OrbModel m_orbModel;
-    std::optional<OrbType> m_special;
+    const board::Special* m_special = nullptr;
     engine::Ref<engine::Component> m_specialComponent;
     Callback m_callback;
+    int m_useCount = 0;
 };
 
 }  // namespace board
