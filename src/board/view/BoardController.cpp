@@ -326,15 +326,21 @@ void BoardController::InvalidSwapEnd() {
 
 void BoardController::DeactivateOrbs() { StartCoroutine(SelectBeforeDeactivate(), "SelectBeforeDeactivate"); }
 
-engine::Routine BoardController::SelectBeforeDeactivate() {
+std::optional<BoardSnapshot> BoardController::StepToPlay(const char* what) const {
     const std::vector<BoardSnapshot>* steps = CurrentSteps();
     const int s = managedBoardMovements;
     if (steps == nullptr || s < 0 || s >= static_cast<int>(steps->size())) {
-        Log().Error("BoardController: no recorded step " + std::to_string(s) + " to play");
-        co_return;
+        Log().Error("BoardController: no recorded step " + std::to_string(s) + " to " + what);
+        return std::nullopt;
     }
+    return (*steps)[static_cast<std::size_t>(s)];
+}
+
+engine::Routine BoardController::SelectBeforeDeactivate() {
     // A copy: the routine waits, and the step must not change under it.
-    const BoardSnapshot step = (*steps)[static_cast<std::size_t>(s)];
+    const std::optional<BoardSnapshot> playing = StepToPlay("play");
+    if (!playing) co_return;
+    const BoardSnapshot& step = *playing;
     const std::vector<std::vector<Vector2Integer>> waves =
         step.disabledOrbsIterations.value_or(std::vector<std::vector<Vector2Integer>>{});
     for (const std::vector<Vector2Integer>& wave : waves) {
@@ -396,13 +402,11 @@ std::vector<OrbController*> BoardController::GetOrbControllersAtPositions(
 }
 
 void BoardController::DeactivateMatchOrbs() {
+    const std::optional<BoardSnapshot> removing = StepToPlay("remove");
+    if (!removing) return;
+    const BoardSnapshot& step = *removing;
     const std::vector<BoardSnapshot>* steps = CurrentSteps();
     const int s = managedBoardMovements;
-    if (steps == nullptr || s < 0 || s >= static_cast<int>(steps->size())) {
-        Log().Error("BoardController: no recorded step " + std::to_string(s) + " to remove");
-        return;
-    }
-    const BoardSnapshot step = (*steps)[static_cast<std::size_t>(s)];
     for (const SpecialInfo& special : step.specials) SetSpecial(special.position, special.element, special.type);
 
     std::vector<Vector2Integer> removed;

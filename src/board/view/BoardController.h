@@ -177,6 +177,8 @@ private:
     };
 
     std::vector<BoardSnapshot>* CurrentSteps() const;
+    // A copy of step managedBoardMovements, or none (logged) when it is not recorded.
+    std::optional<BoardSnapshot> StepToPlay(const char* what) const;
     int FocusedPosition(int pFocused) const;
     bool IsActualSwapLimited(Vector2Integer orb1Position, Vector2Integer orb2Position) const;
     void PlaySwap(Vector2Integer orb1Position, Vector2Integer orb2Position, int pFocused);
