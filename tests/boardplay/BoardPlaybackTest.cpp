@@ -44,7 +44,8 @@ TEST(BoardPlayback, AnAcceptedSwapFiresTheLoadedCrossAndPlaysTheCascadeThatMakes
     BoardController& c = rig.Controller();
     const auto orbs = rig.OrbSet();
     ASSERT_EQ(orbs.size(), 35u);
-    auto* cross = dynamic_cast<FakeSpecialEffect*>(rig.Orb({1, 4})->SpecialComponent());
+    OrbController* crossOrb = rig.Orb({1, 4});
+    auto* cross = dynamic_cast<board::SpecialComponent*>(crossOrb->SpecialComponent());
     ASSERT_NE(cross, nullptr);
 
     // Seen by the step event of the cascade: the new cross is already typed, with its sound.
@@ -69,9 +70,10 @@ TEST(BoardPlayback, AnAcceptedSwapFiresTheLoadedCrossAndPlaysTheCascadeThatMakes
     const std::vector<const OrbController*> expectedStepZero = {rig.Orb({0, 4}), rig.Orb({1, 3}), rig.Orb({1, 4}),
                                                                 rig.Orb({2, 4})};
 
-    const std::int64_t exploded = FrameWhen(rig, [&] { return cross->explosions == 1; });
+    // A special fires once: the orb lets go of its effect.
+    const std::int64_t exploded = FrameWhen(rig, [&] { return crossOrb->SpecialComponent() == nullptr; });
     EXPECT_EQ(rig.Playing(shell::SoundsDictionary::EXPLODE_CROSS), 1);
-    EXPECT_EQ(cross->lastHits, 3u);
+    EXPECT_EQ(cross->SpecialPosition(), (Vector2Integer{1, 4}));
     const std::int64_t glowsZero = FrameWhen(rig, [&] { return ActiveGlows(rig) > 0; });
     EXPECT_EQ(ActiveGlows(rig), 4);
     const std::int64_t stepZero = FrameWhen(rig, [&] { return rig.deactivated.size() == 1; });

@@ -78,25 +78,6 @@ inline FixtureBoard LoadFixtureBoard(const std::string& name) {
     return board;
 }
 
-// Fires like a cross or a colour bomb: waits the tables' explosion time and
-// counts its explosions.
-class FakeSpecialEffect : public engine::Component, public board::OrbSpecialEffect {
-public:
-    explicit FakeSpecialEffect(std::string durationName) : m_durationName(std::move(durationName)) {}
-    float Explode(const board::OrbHitMap& hits, engine::GameObject& parent, float cellHeight) override {
-        (void)parent;
-        (void)cellHeight;
-        ++explosions;
-        lastHits = hits.size();
-        return board::GameplayValue("FakeSpecialEffect", m_durationName, 0.f);
-    }
-    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<FakeSpecialEffect>(*this); }
-
-    std::string m_durationName;
-    int explosions = 0;
-    std::size_t lastHits = 0;
-};
-
 // Tuning values the playback tests fix on top of the fixture tables.
 struct Tuning {
     float fellSpeed = 0.25f;
@@ -116,8 +97,8 @@ inline std::string PatchGameplay(std::string text, const std::string& name, floa
 }
 
 // One battle's board on the fake clock at a fixed frame time: the fixture
-// tables, a main camera, the board template with orbs, glows and two fake
-// special effects, the orb sprites in the reference vault, board sounds on,
+// tables, a main camera, the board template with its orbs, glows and special
+// effects, the orb sprites in the reference vault, board sounds on,
 // and a real resolver (board::test::BoardFixture) holding a fixture board.
 class PlayRig {
 public:
@@ -151,9 +132,6 @@ public:
 
         auto source = engine.Resources().Load<engine::ObjectTemplate>(board::BoardTemplates::k_boardPath);
         m_board = engine.Instantiate(*source);
-        board::BoardController& controller = Controller();
-        controller.m_crossSpecialTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Cross");
-        controller.m_colorbombTemplate = engine.Resources().Load<engine::ObjectTemplate>("Test/Colorbomb");
         // The sound service and the orb sprite table are ready after a few frames.
         m_harness.RunFrames(3);
         Record();
@@ -282,14 +260,6 @@ private:
         engine::ResourceRegistry& resources = m_harness.GetEngine().Resources();
         // The board, its orb and its glow as the game builds them.
         board::BoardTemplates::Register(resources);
-        resources.RegisterTemplate("Test/Cross", [](engine::GameObject& root) {
-            root.SetName("Special_Cross");
-            root.AddComponent<FakeSpecialEffect>("k_CrossBombExplosionDuration");
-        });
-        resources.RegisterTemplate("Test/Colorbomb", [](engine::GameObject& root) {
-            root.SetName("Colorbomb");
-            root.AddComponent<FakeSpecialEffect>("k_ColorbombExplosionDuration");
-        });
     }
 
     void BuildVault() {

@@ -110,8 +110,8 @@ void BoardController::Init(BoardResolver& boardR) {
 void BoardController::CreatePools() {
     engine::GameObject* self = &GetGameObject();
     engine::Engine& engine = GetEngine();
-    m_disabledCrossComponents = std::make_unique<SpecialEffectPool>(engine, m_crossSpecialTemplate, self, k_poolSize);
-    m_disabledBombComponents = std::make_unique<SpecialEffectPool>(engine, m_colorbombTemplate, self, k_poolSize);
+    m_disabledCrossComponents = std::make_unique<CrossPool>(engine, m_crossSpecialTemplate, self, k_poolSize);
+    m_disabledBombComponents = std::make_unique<BombPool>(engine, m_colorbombTemplate, self, k_poolSize);
     m_disabledOrbsGlowComponents = std::make_unique<GlowPool>(engine, m_orbsGlowTemplate, self, k_poolSize);
 }
 
@@ -369,6 +369,7 @@ float BoardController::ExplodeSpecials(const BoardSnapshot& step, const std::vec
         engine::Component* effect = orb->SpecialComponent();
         engine::GameObject& effectObject = effect->GetGameObject();
         effectObject.SetPosition(orb->GetGameObject().Position());
+        if (auto* special = dynamic_cast<SpecialComponent*>(effect)) special->SetSpecialPosition(cell);
         const std::string& name = effectObject.Name();
         if (name.find("Special_Cross") != std::string::npos) PlayBoardSound(shell::SoundsDictionary::EXPLODE_CROSS);
         if (name.find("Colorbomb") != std::string::npos) PlayBoardSound(shell::SoundsDictionary::EXPLODE_BOMB);
@@ -525,23 +526,18 @@ void BoardController::SetSpecial(Vector2Integer position, ElementType element, O
     board::OrbResources* resources = m_orbResources.Get();
     orb->SetType(element, resources != nullptr ? resources->GetOrbSprites(element, orbType) : nullptr, resources,
                  orbType);
-    SpecialEffectPool* pool = nullptr;
-    if (orbType == OrbType::SpecialColorBomb) pool = m_disabledBombComponents.get();
-    if (orbType == OrbType::SpecialCross) pool = m_disabledCrossComponents.get();
-    if (pool != nullptr) {
-        if (engine::Component* effect = pool->GetObjectFromPool()) {
-            orb->SetSpecialComponent(engine::Ref<engine::Component>(effect));
-            if (orbType == OrbType::SpecialCross) {
-                // The cross hangs its whole effect under the orb; the colour bomb
-                // leaves its object in the pool's container.
-                engine::GameObject& object = effect->GetGameObject();
-                object.SetParent(&orb->GetGameObject(), false);
-                object.SetLocalPosition({0.f, 0.f, 0.f});
-                object.SetLocalScale({1.f, 1.f, 1.f});
-            }
+    // SetElement stores the effect on the orb: the cross hangs its whole
+    // effect under the orb, the colour bomb only its variant.
+    if (orbType == OrbType::SpecialColorBomb) {
+        if (ColorbombComponent* effect = m_disabledBombComponents ? m_disabledBombComponents->GetObjectFromPool() : nullptr) {
+            effect->SetElement(*orb, false);
         }
-        PlayBoardSound(orbType == OrbType::SpecialCross ? shell::SoundsDictionary::CREATE_CROSS
-                                                        : shell::SoundsDictionary::CREATE_BOMB);
+        PlayBoardSound(shell::SoundsDictionary::CREATE_BOMB);
+    } else if (orbType == OrbType::SpecialCross) {
+        if (SpecialComponent* effect = m_disabledCrossComponents ? m_disabledCrossComponents->GetObjectFromPool() : nullptr) {
+            effect->SetElement(*orb, true);
+        }
+        PlayBoardSound(shell::SoundsDictionary::CREATE_CROSS);
     }
     orb->GetGameObject().SetLocalScale({1.f, 1.f, 1.f});
     m_specialInActualTurn = true;

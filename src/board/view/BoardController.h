@@ -16,9 +16,11 @@
 #include "board/rules/Vector2Integer.h"
 #include "board/view/BoardResources.h"
 #include "board/view/BoardView.h"
+#include "board/view/ColorbombComponent.h"
 #include "board/view/OrbController.h"
 #include "board/view/OrbResources.h"
 #include "board/view/OrbsGlowComponent.h"
+#include "board/view/SpecialComponent.h"
 #include "engine/Event.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Ref.h"
@@ -55,9 +57,8 @@ protected:
 class BoardController : public shell::BaseComponent {
 public:
     using Grid = BoardGrid<engine::Ref<OrbController>>;
-    // The cross and colour-bomb effect pools hold any component that carries
-    // an OrbSpecialEffect; the first component of a pool copy stands for it.
-    using SpecialEffectPool = shell::PoolObjectList<engine::Component>;
+    using CrossPool = shell::PoolObjectList<SpecialComponent>;
+    using BombPool = shell::PoolObjectList<ColorbombComponent>;
     using GlowPool = shell::PoolObjectList<OrbsGlowComponent>;
 
     static constexpr int k_poolSize = 20;
@@ -130,8 +131,8 @@ public:
     // Moves waiting for the one that plays.
     std::size_t HeldMoveCount() const { return m_heldMoves.size(); }
     const GlowPool* GlowComponents() const { return m_disabledOrbsGlowComponents.get(); }
-    const SpecialEffectPool* CrossComponents() const { return m_disabledCrossComponents.get(); }
-    const SpecialEffectPool* BombComponents() const { return m_disabledBombComponents.get(); }
+    const CrossPool* CrossComponents() const { return m_disabledCrossComponents.get(); }
+    const BombPool* BombComponents() const { return m_disabledBombComponents.get(); }
 
     // The landing bounce for n = k_BounceNum and force = k_BounceForce: flat
     // keys at 0 and 1 and, for each of ceil(n) passes, a dip and a rebound.
@@ -212,8 +213,8 @@ private:
     OrbController* OrbAt(Vector2Integer cell) const;
     engine::GameObject* Anchor(Vector2Integer cell) const;
 
-    std::unique_ptr<SpecialEffectPool> m_disabledCrossComponents;
-    std::unique_ptr<SpecialEffectPool> m_disabledBombComponents;
+    std::unique_ptr<CrossPool> m_disabledCrossComponents;
+    std::unique_ptr<BombPool> m_disabledBombComponents;
     std::unique_ptr<GlowPool> m_disabledOrbsGlowComponents;
     std::deque<engine::Ref<OrbController>> m_disabledOrbsQueue;
     board::BoardModel m_boardModel;
