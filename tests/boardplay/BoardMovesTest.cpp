@@ -45,7 +45,8 @@ TEST_F(BoardMoves, AMoveEndingInAReshuffleSkipsItAndTheReplayMovesTheSameOrbsToT
 
     // An orb that changes cell, and the offset it starts from under its new anchor.
     const board::CellMovements& moves = steps[1].fellOrbsInfo.front().movements;
-    const auto moved = std::find_if(moves.begin(), moves.end(), [](const auto& entry) { return entry.first != entry.second; });
+    const auto moved =
+        std::find_if(moves.begin(), moves.end(), [](const auto& entry) { return entry.first != entry.second; });
     ASSERT_NE(moved, moves.end());
     const OrbController* orb = rig.Orb(moved->first);
     const engine::Vector3 world = orb->GetGameObject().Position();
@@ -162,10 +163,9 @@ TEST_F(BoardMoves, ASwapArrivingDuringABounceBackWaitsForItsEnd) {
     EXPECT_TRUE(c.Moving());
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("OnMatchEnd(true)") != nullptr; }));
     rig.Frames(30);
-    EXPECT_EQ(rig.EventNames(),
-              (std::vector<std::string>{"OnInvalidSwapLock(false)", "OnInvalidSwapUnlock(true)", "OnInvalidSwap",
-                                        "OnValidSwap", "OnDeactivateOrbs(0)", "OnDeactivateOrbs(1)",
-                                        "OnMatchEnd(true)"}));
+    EXPECT_EQ(rig.EventNames(), (std::vector<std::string>{"OnInvalidSwapLock(false)", "OnInvalidSwapUnlock(true)",
+                                                          "OnInvalidSwap", "OnValidSwap", "OnDeactivateOrbs(0)",
+                                                          "OnDeactivateOrbs(1)", "OnMatchEnd(true)"}));
     EXPECT_EQ(rig.ViewPicture(), rig.RulesPicture());
     EXPECT_FALSE(rig.SyncProblemLogged());
     EXPECT_EQ(c.HeldMoveCount(), 0u);

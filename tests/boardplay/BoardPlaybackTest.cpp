@@ -104,7 +104,8 @@ TEST(BoardPlayback, AnAcceptedSwapFiresTheLoadedCrossAndPlaysTheCascadeThatMakes
     watch.Sample(rig, fallen);
     // Only (1,3) bounces (with its landing sound): the next step selects the other three.
     EXPECT_LT(watch.lowest[rig.Orb({1, 3})], 0.f);
-    for (const Vector2Integer cell : {Vector2Integer{0, 4}, {1, 4}, {2, 4}}) EXPECT_EQ(watch.lowest[rig.Orb(cell)], 0.f);
+    for (const Vector2Integer cell : {Vector2Integer{0, 4}, {1, 4}, {2, 4}})
+        EXPECT_EQ(watch.lowest[rig.Orb(cell)], 0.f);
     EXPECT_GE(rig.Playing(shell::SoundsDictionary::LAND_ORB), 1);
 
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("OnMatchEnd(true)") != nullptr; }));
@@ -143,7 +144,8 @@ TEST(BoardPlayback, ARefusedSwapBouncesBackAndArmsThePreviousHintAgain) {
     EXPECT_TRUE(c.IsInvoking(BoardController::k_suggestedMatchTimer));
     EXPECT_TRUE(c.Moving());
 
-    const std::int64_t arrived = FrameWhen(rig, [&] { return left->GetGameObject().LocalPosition() == engine::Vector3{}; });
+    const std::int64_t arrived =
+        FrameWhen(rig, [&] { return left->GetGameObject().LocalPosition() == engine::Vector3{}; });
     const std::int64_t unswap = FrameWhen(rig, [&] { return rig.Playing(shell::SoundsDictionary::UNSWAP_ORB) > 0; });
     EXPECT_EQ(rig.EventNames().size(), 1u);
     const std::int64_t unlocked = FrameWhen(rig, [&] { return rig.events.size() > 1; });
@@ -151,8 +153,8 @@ TEST(BoardPlayback, ARefusedSwapBouncesBackAndArmsThePreviousHintAgain) {
     EXPECT_EQ(arrived - start, 9);
     EXPECT_EQ(unswap - arrived, 1);
     EXPECT_EQ(unlocked - unswap, 10);
-    EXPECT_EQ(rig.EventNames(), (std::vector<std::string>{"OnInvalidSwapLock(false)", "OnInvalidSwapUnlock(true)",
-                                                          "OnInvalidSwap"}));
+    EXPECT_EQ(rig.EventNames(),
+              (std::vector<std::string>{"OnInvalidSwapLock(false)", "OnInvalidSwapUnlock(true)", "OnInvalidSwap"}));
     EXPECT_EQ(rig.events[1].frame, rig.events[2].frame);
     EXPECT_FALSE(c.Moving());
     EXPECT_EQ(rig.History().GameSnapshots().size(), gameSnapshots);

@@ -11,7 +11,9 @@ namespace {
 using board::BoardController;
 using board::OrbController;
 
-std::size_t ChildCount(const engine::GameObject* container) { return container != nullptr ? container->ChildCount() : 0; }
+std::size_t ChildCount(const engine::GameObject* container) {
+    return container != nullptr ? container->ChildCount() : 0;
+}
 
 TEST(BoardSetup, TheBoardShownIsTheRulesLastStepWithItsOrbsPoolsAndSpecials) {
     struct Row {
@@ -70,8 +72,13 @@ TEST(BoardSetup, TheLandingBounceHasOneDipAndReboundPerPass) {
         std::vector<std::pair<float, float>> keys;
     };
     const std::vector<Row> rows = {
-        {"two passes", 2.f, 1.f, {{0.f, 0.f}, {0.125f, -1.f}, {0.375f, 0.25f}, {0.625f, -0.25f}, {0.875f, 0.0625f}, {1.f, 0.f}}},
-        {"one and a half", 1.5f, 1.f,
+        {"two passes",
+         2.f,
+         1.f,
+         {{0.f, 0.f}, {0.125f, -1.f}, {0.375f, 0.25f}, {0.625f, -0.25f}, {0.875f, 0.0625f}, {1.f, 0.f}}},
+        {"one and a half",
+         1.5f,
+         1.f,
          {{0.f, 0.f}, {1.f / 6.f, -1.f}, {0.5f, 0.25f}, {5.f / 6.f, -0.25f}, {1.f, 0.f}, {7.f / 6.f, 0.0625f}}},
         {"none", 0.f, 1.f, {{0.f, 0.f}, {1.f, 0.f}}},
     };
@@ -138,7 +145,8 @@ TEST(BoardSnapshotLoad, ARebuildMakesNewOrbsAndPoolsAndABadBoardChangesNothing) 
 
     board::BoardSnapshot snapshot;
     for (int x = 0; x < 7; ++x) {
-        for (int y = 0; y < 5; ++y) snapshot.board[x][y] = {OrbType::BoardOrb, static_cast<ElementType>((x + 2 * y) % 5)};
+        for (int y = 0; y < 5; ++y)
+            snapshot.board[x][y] = {OrbType::BoardOrb, static_cast<ElementType>((x + 2 * y) % 5)};
     }
     snapshot.board[3][2] = {OrbType::SpecialColorBomb, ElementType::Water};
     snapshot.board[5][1] = {OrbType::SpecialCross, ElementType::Light};
@@ -180,12 +188,16 @@ TEST(BoardSyncChecks, EachDifferingCellIsListedAgainstTheSnapshotAndTheRules) {
     c.CheckBoardWithSnapshot();
     c.CheckBoardWithResolver();
     const std::vector<std::string> lines = rig.log.Texts();
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "SYNC PROBLEM  BETWEEN   --->>   BOARD CONTROLLER AND BOARD SNAPSHOT --->  DIFF = (2 , 3)  ;(4 , 0)  ;"),
-              lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "SYNC PROBLEM  BETWEEN   --->>   BOARD CONTROLLER AND BOARD RESOLVER --->  DIFF = (2 , 3)  ;(4 , 0)  ;"),
-              lines.end());
+    EXPECT_NE(
+        std::find(
+            lines.begin(), lines.end(),
+            "SYNC PROBLEM  BETWEEN   --->>   BOARD CONTROLLER AND BOARD SNAPSHOT --->  DIFF = (2 , 3)  ;(4 , 0)  ;"),
+        lines.end());
+    EXPECT_NE(
+        std::find(
+            lines.begin(), lines.end(),
+            "SYNC PROBLEM  BETWEEN   --->>   BOARD CONTROLLER AND BOARD RESOLVER --->  DIFF = (2 , 3)  ;(4 , 0)  ;"),
+        lines.end());
 }
 
 TEST(BoardSearch, PossibleMatchesAreTheNeighbourListsWorkedByHand) {
@@ -198,8 +210,8 @@ TEST(BoardSearch, PossibleMatchesAreTheNeighbourListsWorkedByHand) {
         for (int y = 0; y < 5; ++y) elements[x][y] = grid[x][y].elementType;
     }
     c.LoadBoard(elements);
-    EXPECT_EQ(c.GetPossibleMatches(), (std::vector<std::vector<Vector2Integer>>{{{0, 3}, {1, 4}, {2, 4}},
-                                                                                {{3, 3}, {3, 1}, {3, 0}}}));
+    EXPECT_EQ(c.GetPossibleMatches(),
+              (std::vector<std::vector<Vector2Integer>>{{{0, 3}, {1, 4}, {2, 4}}, {{3, 3}, {3, 1}, {3, 0}}}));
     EXPECT_EQ(c.GetOrbTypeAt({3, 3}), ElementType::Fire);
     EXPECT_EQ(c.GetOrbTypeAt({7, 0}), ElementType::Count);
 }
@@ -239,7 +251,8 @@ TEST(BoardTools, TheOperationsNothingCallsStillWork) {
     c.BlockAllSwaps(false);
     EXPECT_TRUE(c.CanMove());
 
-    engine::TweenManager::Of(rig.Engine()).SetRandomSource(std::make_unique<ScriptedDisplayRandom>(std::vector<float>{2.5f, 5.f}));
+    engine::TweenManager::Of(rig.Engine())
+        .SetRandomSource(std::make_unique<ScriptedDisplayRandom>(std::vector<float>{2.5f, 5.f}));
     c.AddSpecificOrbsOnTop({ElementType::Water});
     EXPECT_EQ(c.GenerateElementOrbsOnTop(3),
               (std::vector<ElementType>{ElementType::Water, ElementType::Plant, ElementType::Shadow}));

@@ -48,8 +48,8 @@ TEST_F(BoardTracking, SwipesRefusedSwipesAndBombsReachTheBackend) {
     platform::CurlHttpClient* client = owned.get();
     backend::WebRequestHelper::Create(rig.Engine(), std::move(owned));
     const std::string base = s_backend->BaseUrl();
-    ASSERT_TRUE(backend::Constants::SetBackend(R"({"login":")" + base + R"(","props":")" + base + R"(","aeon":")" + base +
-                                                   R"(","pvp":"ws://127.0.0.1:1/pvp"})",
+    ASSERT_TRUE(backend::Constants::SetBackend(R"({"login":")" + base + R"(","props":")" + base + R"(","aeon":")" +
+                                                   base + R"(","pvp":"ws://127.0.0.1:1/pvp"})",
                                                true));
     std::optional<backend::LoginData> record;
     record.emplace();

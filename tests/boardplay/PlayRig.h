@@ -162,7 +162,9 @@ public:
     std::string ViewPicture() {
         return board::test::PictureOf(
             Controller().Board(),
-            [](const engine::Ref<board::OrbController>& orb) { return orb ? orb->GetElementType() : ElementType::Count; },
+            [](const engine::Ref<board::OrbController>& orb) {
+                return orb ? orb->GetElementType() : ElementType::Count;
+            },
             [](const engine::Ref<board::OrbController>& orb) { return orb ? orb->GetOrbType() : OrbType::Count; });
     }
     std::string RulesPicture() { return board::test::Picture(Rules().Board()); }
@@ -243,8 +245,8 @@ public:
 private:
     void RegisterSounds() {
         engine::Engine& engine = m_harness.GetEngine();
-        engine.Resources().RegisterAsset(
-            "audio_references", std::make_shared<shell::AudioReferences>(std::vector<shell::AudioClipRef>{}));
+        engine.Resources().RegisterAsset("audio_references",
+                                         std::make_shared<shell::AudioReferences>(std::vector<shell::AudioClipRef>{}));
         for (const shell::SoundKeyList* keys :
              {&shell::SoundsDictionary::LAND_ORB, &shell::SoundsDictionary::UNSWAP_ORB,
               &shell::SoundsDictionary::CREATE_CROSS, &shell::SoundsDictionary::CREATE_BOMB,
@@ -269,7 +271,8 @@ private:
             board::OrbResource entry;
             entry.m_orbType = static_cast<OrbType>(type);
             for (int element = 0; element < 5; ++element) {
-                entry.m_orbsSprites.push_back(MakeSprite(SpriteName(entry.m_orbType, static_cast<ElementType>(element))));
+                entry.m_orbsSprites.push_back(
+                    MakeSprite(SpriteName(entry.m_orbType, static_cast<ElementType>(element))));
             }
             sprites.m_orbResources.push_back(entry);
         }
@@ -282,7 +285,8 @@ private:
         c.OnValidSwap.Add([add] { add("OnValidSwap"); });
         c.OnValidDoubleClick.Add([add] { add("OnValidDoubleClick"); });
         c.OnInvalidSwap.Add([add] { add("OnInvalidSwap"); });
-        c.OnInvalidSwapLock.Add([add](bool value) { add(std::string("OnInvalidSwapLock(") + (value ? "true" : "false") + ")"); });
+        c.OnInvalidSwapLock.Add(
+            [add](bool value) { add(std::string("OnInvalidSwapLock(") + (value ? "true" : "false") + ")"); });
         c.OnInvalidSwapUnlock.Add(
             [add](bool value) { add(std::string("OnInvalidSwapUnlock(") + (value ? "true" : "false") + ")"); });
         c.OnMatchEnd.Add([add](bool value) { add(std::string("OnMatchEnd(") + (value ? "true" : "false") + ")"); });

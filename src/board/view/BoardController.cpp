@@ -54,15 +54,10 @@ BoardController::BoardController()
     : orbTypes{ElementType::Fire, ElementType::Water, ElementType::Plant, ElementType::Light, ElementType::Shadow} {}
 
 BoardController::BoardController(const BoardController& other)
-    : shell::BaseComponent(other),
-      m_crossSpecialTemplate(other.m_crossSpecialTemplate),
-      m_colorbombTemplate(other.m_colorbombTemplate),
-      m_orbsGlowTemplate(other.m_orbsGlowTemplate),
-      m_boardResources(other.m_boardResources),
-      m_normalCurve(other.m_normalCurve),
-      m_boardView(other.m_boardView),
-      m_combatManager(other.m_combatManager),
-      orbTypes(other.orbTypes) {}
+    : shell::BaseComponent(other), m_crossSpecialTemplate(other.m_crossSpecialTemplate),
+      m_colorbombTemplate(other.m_colorbombTemplate), m_orbsGlowTemplate(other.m_orbsGlowTemplate),
+      m_boardResources(other.m_boardResources), m_normalCurve(other.m_normalCurve), m_boardView(other.m_boardView),
+      m_combatManager(other.m_combatManager), orbTypes(other.orbTypes) {}
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
@@ -392,8 +387,8 @@ void BoardController::SelectMatch(const std::vector<Vector2Integer>& cells) {
     }
 }
 
-std::vector<OrbController*> BoardController::GetOrbControllersAtPositions(
-    const std::vector<Vector2Integer>& cells) const {
+std::vector<OrbController*>
+BoardController::GetOrbControllersAtPositions(const std::vector<Vector2Integer>& cells) const {
     std::vector<OrbController*> orbs;
     orbs.reserve(cells.size());
     for (const Vector2Integer& cell : cells) {
@@ -424,7 +419,8 @@ void BoardController::DeactivateMatchOrbs() {
     for (std::size_t i = 0; i < step.fellOrbsInfo.size(); ++i) {
         const FellOrbsInfo& column = step.fellOrbsInfo[i];
         for (const Vector2Integer& cell : column.disabledOrbs) {
-            if (BoardModel::Contains(cell) && m_board[cell.x][cell.y]) m_disabledOrbsQueue.push_back(m_board[cell.x][cell.y]);
+            if (BoardModel::Contains(cell) && m_board[cell.x][cell.y])
+                m_disabledOrbsQueue.push_back(m_board[cell.x][cell.y]);
         }
         const bool isLastColumn = i + 1 == step.fellOrbsInfo.size();
         const std::vector<Vector2Integer> cells = FellOrbs(column.movements, column.orbsBag, isLastColumn);
@@ -490,8 +486,7 @@ std::vector<Vector2Integer> BoardController::FellOrbs(const CellMovements& movem
             engine::GameObject& object = orb->GetGameObject();
             object.SetLocalScale({1.f, 1.f, 1.f});
             object.SetParent(anchor, false);
-            object.SetLocalPosition(
-                {0.f, cellDistance * static_cast<float>(source.y - destination.y), 0.f});
+            object.SetLocalPosition({0.f, cellDistance * static_cast<float>(source.y - destination.y), 0.f});
             m_board[destination.x][destination.y] = orbRef;
             if (OrbView* orbView = orb->View()) {
                 if (engine::SpriteRenderer* sprite = orbView->Sprite()) sprite->SetEnabled(true);
@@ -529,12 +524,14 @@ void BoardController::SetSpecial(Vector2Integer position, ElementType element, O
     // SetElement stores the effect on the orb: the cross hangs its whole
     // effect under the orb, the colour bomb only its variant.
     if (orbType == OrbType::SpecialColorBomb) {
-        if (ColorbombComponent* effect = m_disabledBombComponents ? m_disabledBombComponents->GetObjectFromPool() : nullptr) {
+        if (ColorbombComponent* effect =
+                m_disabledBombComponents ? m_disabledBombComponents->GetObjectFromPool() : nullptr) {
             effect->SetElement(*orb, false);
         }
         PlayBoardSound(shell::SoundsDictionary::CREATE_BOMB);
     } else if (orbType == OrbType::SpecialCross) {
-        if (SpecialComponent* effect = m_disabledCrossComponents ? m_disabledCrossComponents->GetObjectFromPool() : nullptr) {
+        if (SpecialComponent* effect =
+                m_disabledCrossComponents ? m_disabledCrossComponents->GetObjectFromPool() : nullptr) {
             effect->SetElement(*orb, true);
         }
         PlayBoardSound(shell::SoundsDictionary::CREATE_CROSS);
@@ -698,9 +695,9 @@ void BoardController::HighlightOrbStart(Vector2Integer pOrb) {
     BoardView* view = m_boardView.Get();
     if (orb == nullptr || view == nullptr) return;
     board::OrbResources* resources = m_orbResources.Get();
-    view->HighlightOrbStart(orb->GetGameObject().Position(),
-                            resources != nullptr ? resources->GetOrbSprites(orb->GetElementType(), OrbType::HighlightOrb)
-                                                 : nullptr);
+    view->HighlightOrbStart(
+        orb->GetGameObject().Position(),
+        resources != nullptr ? resources->GetOrbSprites(orb->GetElementType(), OrbType::HighlightOrb) : nullptr);
 }
 
 void BoardController::HighlightOrbEnd() {
