@@ -192,6 +192,9 @@ void BoardTemplates::BuildBoard(engine::GameObject& root) {
     auto& controller = root.AddComponent<BoardController>();
     controller.m_boardView = view;
     controller.m_boardResources = boardResources;
+    controller.m_orbsGlowTemplate = resources.Load<engine::ObjectTemplate>(k_orbGlowPath);
+    controller.m_crossSpecialTemplate = resources.Load<engine::ObjectTemplate>(EffectTemplates::k_crossPath);
+    controller.m_colorbombTemplate = resources.Load<engine::ObjectTemplate>(EffectTemplates::k_colorbombPath);
 }
 
 }  // namespace board

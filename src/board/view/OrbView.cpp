@@ -79,8 +79,10 @@ engine::Routine OrbView::InvalidMove(engine::Ref<engine::GameObject> to, float s
     } else {
         slide.SetEase(engine::Ease::OutCirc);
     }
-    engine::WaitUntil done = slide.WaitForCompletion();
-    co_await done;
+    // The routines of a frame run before its tweens, so waiting for the
+    // tween's completion would resume a frame after the orb has arrived; the
+    // tween lasts exactly `speed`.
+    co_await engine::WaitForSeconds{speed};
     if (!callback) co_return;
     co_await engine::WaitForSeconds{GameplayValue("k_waitAfterFell", 0.f)};
     callback(std::move(info));
