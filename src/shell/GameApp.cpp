@@ -21,6 +21,7 @@
 #include "backend/PropsChecker.h"
 #include "backend/WebRequestHelper.h"
 #include "battle/rules/BattleRandom.h"
+#include "battle/view/BattleTemplates.h"
 #include "battle/view/CreatureTemplates.h"
 #include "board/rules/BoardRandom.h"
 #include "board/view/BoardTemplates.h"
@@ -221,6 +222,7 @@ void GameApp::WireServices() {
     // The battle board's and the creatures' content, which the "Game" scene builds from.
     board::BoardTemplates::Register(engine.Resources());
     battle::CreatureTemplates::Register(engine.Resources());
+    battle::BattleTemplates::Register(engine.Resources());
     // A prize link waits for the end of the lobby's popup queue.
     PopupManager::QueueEndOf(engine).onQueueEnded = [] { DeepLinkManager::Instance().ConsumeLastDeepLink(); };
     platform::SystemInfoSlot::Of(engine).info = m_platform.systemInfo;

@@ -14,6 +14,7 @@
 #include "backend/LoginData.h"
 #include "backend/LoginHandler.h"
 #include "backend/WebRequestHelper.h"
+#include "battle/view/BattleTemplates.h"
 #include "battle/view/CreatureTemplates.h"
 #include "board/view/BoardTemplates.h"
 #include "data/PlayerProgressController.h"
@@ -128,7 +129,8 @@ TEST_F(StartUpTest, AFirstStartReachesTheWorldMapAsAGuestAndASecondStartRefreshe
         // The battle scene builds its board and creatures from what start-up registered.
         for (const char* path : {board::BoardTemplates::k_boardPath, board::BoardTemplates::k_orbPath,
                                  board::BoardTemplates::k_orbGlowPath, board::BoardTemplates::k_referenceVaultPath,
-                                 battle::CreatureTemplates::k_ultimatesParentPath}) {
+                                 battle::CreatureTemplates::k_ultimatesParentPath,
+                                 battle::BattleTemplates::k_floatingTextPath}) {
             EXPECT_TRUE(run->harness->Resources().Contains(path)) << path;
         }
         bool worldMapTracked = false;
