@@ -171,7 +171,7 @@ TEST_F(BoardMoves, ASwapArrivingDuringABounceBackWaitsForItsEnd) {
     EXPECT_EQ(c.HeldMoveCount(), 0u);
 }
 
-TEST_F(BoardMoves, HeldMovesAreDroppedByASnapshotLoad) {
+TEST_F(BoardMoves, HeldMovesAndTheMovePlayingAreDroppedByASnapshotLoad) {
     PlayRig rig(LoadFixtureBoard("crossCascade"));
     rig.Init();
     BoardController& c = rig.Controller();
@@ -185,6 +185,13 @@ TEST_F(BoardMoves, HeldMovesAreDroppedByASnapshotLoad) {
     rig.Frames(120);
     EXPECT_EQ(rig.Find("OnValidSwap"), nullptr);
     EXPECT_EQ(rig.Find("OnValidDoubleClick"), nullptr);
+    // The interrupted move ended with the load: the next move plays at once.
+    EXPECT_FALSE(c.Moving());
+    EXPECT_TRUE(rig.Logged("BoardController: the move still playing is dropped, the loaded snapshot replaces it"));
+    rig.log.Clear();
+    c.SwapOrbs({2, 3}, {2, 4}, -1);
+    EXPECT_FALSE(rig.Logged(BoardController::k_moveGuardLine));
+    EXPECT_EQ(c.HeldMoveCount(), 0u);
 }
 
 // Reports the focused enemy the battle's combat view would give.

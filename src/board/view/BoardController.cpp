@@ -640,6 +640,16 @@ void BoardController::LoadSnapshot(const BoardSnapshot& snapshotToLoad) {
                       " held moves dropped, the loaded snapshot holds them");
         m_heldMoves.clear();
     }
+    if (m_playing || m_moving) {
+        // The orbs whose arrival would end the move are about to go: left
+        // playing, the board would hold every later move for good.
+        Log().Warning("BoardController: the move still playing is dropped, the loaded snapshot replaces it");
+        StopAllCoroutines();
+        m_moving = false;
+        m_playing = false;
+        managedBoardMovements = 0;
+        m_specialInActualTurn = false;
+    }
     DestroyPools();
     CreatePools();
     for (auto& column : m_board) {
