@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "alienview/AlienRig.h"
+#include "battle/view/BattleViewValues.h"
+#include "engine/tween/IRandomSource.h"
 #include "engine/tween/TweenManager.h"
 
 namespace battle {
@@ -127,6 +131,91 @@ TEST_F(CreatureBars, MarkerLooks) {
     EXPECT_FALSE(view.IsMarkerSpinning());
     view.Select(false);
     EXPECT_FALSE(view.m_selectContainer->ActiveSelf());
+}
+
+struct LookCase {
+    const char* name;
+    board::ElementType element;
+    float size;
+    float offset;
+    engine::Color energy;  // the energy fill
+    float markerScale;
+    float raise;
+};
+
+class CreatureLooks : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(CreatureLooks, ConfigurationFollowsTheModel) {
+    const LookCase& row = GetParam();
+    AlienRig rig;
+    GameAlienModel model = AlienRig::Model();
+    model.AlienType = row.element;
+    model.Size = row.size;
+    model.Offset = row.offset;
+    GameAlienController& alien = rig.Spawn(AlienRig::Model());
+    GameAlienView& view = *alien.View();
+    const engine::Vector2 image = view.m_alienImage->GetGameObject().UiRect().anchoredPosition;
+    const engine::Vector2 marker = view.m_selectContainer->UiRect().anchoredPosition;
+
+    alien.LoadGameAlienController(model, GameMode::PVE);
+
+    EXPECT_EQ(view.m_healthBar->GetColor(), row.energy);
+    EXPECT_FLOAT_EQ(view.m_selectContainer->LocalScale().x, row.markerScale);
+    EXPECT_FLOAT_EQ(view.m_alienImage->GetGameObject().UiRect().anchoredPosition.y, image.y + row.raise);
+    EXPECT_FLOAT_EQ(view.m_selectContainer->UiRect().anchoredPosition.y, marker.y + row.raise);
+    // The client's own k_alienContainerGame replaces the tables' one when they load.
+    EXPECT_FLOAT_EQ(view.m_alienImage->GetGameObject().LocalScale().x,
+                    GameplayValue("test", "k_alienContainerGame", 1.f) * row.size);
+    EXPECT_NE(GameplayValue("test", "k_alienContainerGame", 1.f), 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreatureLooks,
+    ::testing::Values(LookCase{"Fire", board::ElementType::Fire, 1.f, 0.f, {0.93f, 0.33f, 0.22f, 1.f}, 1.f, 0.f},
+                      LookCase{"WaterRaisedAndLarge", board::ElementType::Water, 1.5f, 12.f,
+                               {0.22f, 0.55f, 0.95f, 1.f}, 1.5f, 12.f},
+                      LookCase{"UnknownColour", board::ElementType::Count, 0.f, -5.f, engine::Color::White(), 1.f,
+                               0.f}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+// Every draw answers the low or the high end.
+class EndOfRange : public engine::IRandomSource {
+public:
+    explicit EndOfRange(bool high) : m_high(high) {}
+    float Range(float min, float max) override { return m_high ? max : min; }
+
+private:
+    bool m_high;
+};
+
+TEST(GameAlienView, WithoutSkeletonTheAttackHopsTwoToFourUnitsAndComesBack) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high);
+        AlienRig rig;
+        GameAlienModel model = AlienRig::Model();
+        model.SpecieName = "Nobody";
+        GameAlienController& alien = rig.Spawn(model);
+        rig.Frames(2);
+        ASSERT_EQ(alien.View()->SkeletonAnimation(), nullptr);
+        engine::TweenManager::Of(rig.Engine()).SetRandomSource(std::make_unique<EndOfRange>(high));
+        engine::GameObject& container = *alien.View()->m_alienContainer;
+        const engine::Vector3 home = container.LocalPosition();
+
+        alien.Attack();
+        float highest = home.y;
+        for (int frame = 0; frame < 30; ++frame) {
+            rig.Frames(1);
+            highest = std::max(highest, container.LocalPosition().y);
+        }
+        EXPECT_NEAR(highest, high ? 4.f : 2.f, 1e-4f);
+        EXPECT_EQ(container.LocalPosition(), home);
+
+        alien.PlayHitUltiAnimation();
+        EXPECT_NE(alien.View()->m_alienImage->GetColor(), engine::Color::White()) << "greyed by the hit";
+        rig.RunFor(0.55);
+        EXPECT_EQ(alien.View()->m_alienImage->GetColor(), engine::Color::White());
+        EXPECT_EQ(container.LocalPosition(), home);
+    }
 }
 
 }  // namespace

@@ -80,25 +80,24 @@ void GameAlienView::SetConfig(const GameAlienModel& model) {
     GetGameObject().SetActive(true);
     SetAlienSprite(model);
 
-    if (const engine::Color* color = ElementEntry(m_hpColors, model.AlienType, k_reader, "energy colour")) {
-        if (engine::Image* fill = m_healthBar.Get()) fill->SetColor(*color);
-    }
-    if (const engine::Color* color = ElementEntry(m_hpProgressColors, model.AlienType, k_reader, "trailing colour")) {
-        if (engine::Image* fill = m_healthBarProgress.Get()) fill->SetColor(*color);
-    }
+    // An element outside the lists (a colour the tables do not know) fills white.
+    const engine::Color* energyColor = ElementEntry(m_hpColors, model.AlienType, k_reader, "energy colour");
+    if (engine::Image* fill = m_healthBar.Get()) fill->SetColor(energyColor ? *energyColor : engine::Color::White());
+    const engine::Color* trailColor = ElementEntry(m_hpProgressColors, model.AlienType, k_reader, "trailing colour");
+    if (engine::Image* fill = m_healthBarProgress.Get()) fill->SetColor(trailColor ? *trailColor : engine::Color::White());
 
     const bool withMagic = model.UltimatePower > 0;
     SetActive(m_barEnergyManaParent, withMagic);
     SetActive(m_barEnergyParent, !withMagic);
     if (engine::GameObject* bars = m_healthBarsParent.Get()) bars->SetLocalScale({1.f, 1.f, 1.f});
 
+    const engine::Vector2 raise{0.f, model.Offset > 0.f ? model.Offset : 0.f};
     if (engine::GameObject* marker = m_selectContainer.Get()) {
         marker->SetLocalScale(model.Size > 0.f ? m_initialSelectorScale * model.Size : m_initialSelectorScale);
-        const float raise = model.Offset > 0.f ? model.Offset : 0.f;
-        marker->UiRect().anchoredPosition = m_initialSelectorPos + engine::Vector2{0.f, raise};
-        if (engine::Image* image = m_alienImage.Get()) {
-            image->GetGameObject().UiRect().anchoredPosition = m_initialAlienPos + engine::Vector2{0.f, raise};
-        }
+        marker->UiRect().anchoredPosition = m_initialSelectorPos + raise;
+    }
+    if (engine::Image* image = m_alienImage.Get()) {
+        image->GetGameObject().UiRect().anchoredPosition = m_initialAlienPos + raise;
     }
 
     SetEnergy(model.CurrentEnergy, model.TotalEnergy);
