@@ -56,6 +56,10 @@ engine::Canvas& SortedCanvas(engine::GameObject& object) {
     engine::Canvas& canvas = object.AddComponent<engine::Canvas>();
     canvas.SetOverrideSorting(true);
     canvas.SetSortingOrder(AlienTemplates::k_backSortingOrder);
+    // Switched on once the creature stands in its row: at the scene root,
+    // where the factory makes it, it would be a root canvas and take the
+    // screen's size as its own.
+    canvas.SetEnabled(false);
     return canvas;
 }
 
@@ -122,14 +126,7 @@ void BuildBars(engine::GameObject& visual, GameAlienView& view, GameAlienControl
     // The energy bar takes taps and long presses like the body does.
     PopupLayout::AddImage(energy, "EnergyBarTrack", k_trackColor, true);
     controller.EnergyButtonEvents = energy.AddComponent<shell::ButtonEvents>();
-    engine::GameObject& trailing = Stretched(energy, "SLD_HealthProgress");
-    engine::Image* fill = nullptr;
-    view.m_healthBarProgressSlider = AddSlider(trailing, "IMG_HealthProgress", "EnergyBarFill", k_trailingColors[0], &fill);
-    view.m_healthBarProgress = fill;
-    engine::GameObject& health = Stretched(energy, "SLD_Health");
-    view.m_healthBarSlider = AddSlider(health, "IMG_Health", "EnergyBarFill", k_energyColors[0], &fill);
-    view.m_healthBar = fill;
-
+    // The frames of both layouts lie under the fills, which are drawn last.
     engine::GameObject& energyOnly = Stretched(energy, "CNT_EnergyOnly");
     view.m_barEnergyParent = energyOnly;
     engine::GameObject& plain = Stretched(energyOnly, "IMG_BarEnergy");
@@ -151,14 +148,17 @@ void BuildBars(engine::GameObject& visual, GameAlienView& view, GameAlienControl
     view.m_barEnergyManaTurn = framedTurn;
     energyMana.SetActive(false);
 
+    engine::GameObject& trailing = Stretched(energy, "SLD_HealthProgress");
+    engine::Image* fill = nullptr;
+    view.m_healthBarProgressSlider = AddSlider(trailing, "IMG_HealthProgress", "EnergyBarFill", k_trailingColors[0], &fill);
+    view.m_healthBarProgress = fill;
+    engine::GameObject& health = Stretched(energy, "SLD_Health");
+    view.m_healthBarSlider = AddSlider(health, "IMG_Health", "EnergyBarFill", k_energyColors[0], &fill);
+    view.m_healthBar = fill;
+
     // The magic bar hangs below the energy bar in the layout with ultimate.
     engine::GameObject& magic = PopupLayout::Child(energyMana, "IMG_UltimateBar", {0.f, -24.f}, {170.f, 16.f});
     view.m_ultimateBar = PopupLayout::AddImage(magic, "UltimateBarTrack", k_trackColor);
-    engine::GameObject& duringTurn = Stretched(magic, "SLD_UltimateDuringTurn");
-    view.m_ultimateBarDuringTurnSlider =
-        AddSlider(duringTurn, "IMG_UltimateDuringTurn", "UltimateBarFill", {0.7f, 0.92f, 1.f, 1.f}, nullptr);
-    engine::GameObject& main = Stretched(magic, "SLD_Ultimate");
-    view.m_ultimateBarSlider = AddSlider(main, "IMG_Ultimate", "UltimateBarFill", k_magicColor, nullptr);
     engine::GameObject& normal = Stretched(magic, "IMG_NormalUltimateBar");
     PopupLayout::AddImage(normal, "UltimateBarFrame");
     view.m_normalUltimateBar = normal;
@@ -170,6 +170,13 @@ void BuildBars(engine::GameObject& visual, GameAlienView& view, GameAlienControl
     PopupLayout::AddImage(charged, "UltimateBarCharged", {1.f, 0.85f, 0.3f, 1.f});
     charged.SetActive(false);
     view.m_chargedUltimateBar = charged;
+
+    // The fills above the normal and the ready looks.
+    engine::GameObject& duringTurn = Stretched(magic, "SLD_UltimateDuringTurn");
+    view.m_ultimateBarDuringTurnSlider =
+        AddSlider(duringTurn, "IMG_UltimateDuringTurn", "UltimateBarFill", {0.7f, 0.92f, 1.f, 1.f}, nullptr);
+    engine::GameObject& main = Stretched(magic, "SLD_Ultimate");
+    view.m_ultimateBarSlider = AddSlider(main, "IMG_Ultimate", "UltimateBarFill", k_magicColor, nullptr);
 
     engine::GameObject& countdown = PopupLayout::Child(bars, "CNT_Countdown", {-112.f, 14.f}, {44.f, 44.f});
     PopupLayout::AddImage(countdown, "CooldownBadge", {0.2f, 0.2f, 0.25f, 1.f});
@@ -229,7 +236,7 @@ void AlienTemplates::BuildAlien(engine::GameObject& root) {
 
     engine::GameObject& container = PopupLayout::Child(visual, "CNT_AlienContainer", {}, {200.f, 250.f});
     view.m_alienContainer = container;
-    engine::GameObject& image = PopupLayout::Child(container, "IMG_Alien", {0.f, 20.f}, {400.f, 400.f});
+    engine::GameObject& image = PopupLayout::Child(container, "IMG_Alien", {0.f, 20.f}, {600.f, 600.f});
     view.m_alienCanvas = SortedCanvas(image);
     // The body takes taps and long presses; its skeleton, a child, leaves them to it.
     view.m_alienImage = PopupLayout::AddImage(image, "AlienPlaceholder", engine::Color::White(), true);

@@ -146,10 +146,13 @@ void GameAlienView::SetAlienContainerScale(engine::GameObject& parent, std::int3
     if (backRow) {
         raise = k_backRowRaise;
         self.SetAsFirstSibling();
-    } else {
-        for (const auto& canvas : {m_alienCanvas, m_barCanvas, m_collectPointCanvas}) {
-            if (engine::Canvas* live = canvas.Get()) live->SetSortingOrder(k_frontSortingOrder);
-        }
+    }
+    for (const auto& canvas : {m_alienCanvas, m_barCanvas, m_collectPointCanvas}) {
+        engine::Canvas* live = canvas.Get();
+        if (live == nullptr) continue;
+        if (!backRow) live->SetSortingOrder(k_frontSortingOrder);
+        // Nested in the row's canvas now, so it only orders the drawing.
+        live->SetEnabled(true);
     }
     const float slot = squadSize > 0 ? size.x / static_cast<float>(squadSize) : 0.f;
     const float x = slot * static_cast<float>(alienNum) + (slot - width) / 2.f + width / 2.f;

@@ -49,7 +49,8 @@ public:
     void SetAlienSprite(const GameAlienModel& model);
     // Image scale k_alienContainerGame x size on the screen plane.
     void SetAlienImageScale(float size);
-    // Size and place in a row of `squadSize` inside `parent`'s rectangle.
+    // Size and place in a row of `squadSize` inside `parent`'s rectangle; the
+    // creature's canvases start ordering its drawing from here.
     void SetAlienContainerScale(engine::GameObject& parent, std::int32_t squadSize, std::int32_t alienNum);
 
     void SetCollectImage(std::shared_ptr<engine::Sprite> orbSprite, engine::Color typeColor, board::ElementType type);
