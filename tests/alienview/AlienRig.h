@@ -37,8 +37,8 @@ public:
         engine.MakeCurrent();
         battle::BattleTemplates::Register(engine.Resources());
         battle::AlienTemplates::Register(engine.Resources());
-        engine.Resources().RegisterAsset(
-            "audio_references", std::make_shared<shell::AudioReferences>(std::vector<shell::AudioClipRef>{}));
+        engine.Resources().RegisterAsset("audio_references",
+                                         std::make_shared<shell::AudioReferences>(std::vector<shell::AudioClipRef>{}));
         std::vector<std::string> clips{k_crabyDefeat, "Audio/Craby_Celebration"};
         for (const std::string& path : shell::SoundsDictionary::ULTI_RED) clips.push_back(path);
         for (const std::string& path : clips) {
@@ -102,9 +102,9 @@ public:
     }
 
     battle::GameAlienGroup& Row(battle::GroupType side) {
-        auto source = Engine().Resources().Load<engine::ObjectTemplate>(
-            side == battle::GroupType::Ally ? battle::AlienTemplates::k_allyRowPath
-                                            : battle::AlienTemplates::k_enemyRowPath);
+        auto source = Engine().Resources().Load<engine::ObjectTemplate>(side == battle::GroupType::Ally
+                                                                            ? battle::AlienTemplates::k_allyRowPath
+                                                                            : battle::AlienTemplates::k_enemyRowPath);
         engine::GameObject& object = Engine().Instantiate(*source, canvas);
         return *object.GetComponent<battle::GameAlienGroup>();
     }

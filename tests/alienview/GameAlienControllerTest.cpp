@@ -230,10 +230,9 @@ TEST_P(DamageTexts, EffectivenessComesBeforeTheDamageUnlessNeutral) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamageTexts,
-    ::testing::Values(
-        TextCase{"WaterOnFire", board::ElementType::Water, board::ElementType::Fire, {"Strong!", "-12"}},
-        TextCase{"FireOnWater", board::ElementType::Fire, board::ElementType::Water, {"Weak!", "-12"}},
-        TextCase{"FireOnFire", board::ElementType::Fire, board::ElementType::Fire, {"-12"}}),
+    ::testing::Values(TextCase{"WaterOnFire", board::ElementType::Water, board::ElementType::Fire, {"Strong!", "-12"}},
+                      TextCase{"FireOnWater", board::ElementType::Fire, board::ElementType::Water, {"Weak!", "-12"}},
+                      TextCase{"FireOnFire", board::ElementType::Fire, board::ElementType::Fire, {"-12"}}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(GameAlienController, UltimateEffectHidesUnderTheSharedParent) {

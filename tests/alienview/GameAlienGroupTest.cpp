@@ -49,8 +49,8 @@ TEST_F(CreatureRow, PlacesFrontAndBackRowsBySquadSize) {
         std::vector<int> back;
         std::vector<int> childOrder;
     };
-    for (const Case& row : {Case{5, {1, 3}, {3, 1, 0, 2, 4}}, Case{4, {1, 2}, {2, 1, 0, 3}}, Case{3, {}, {0, 1, 2}},
-                            Case{1, {}, {0}}}) {
+    for (const Case& row :
+         {Case{5, {1, 3}, {3, 1, 0, 2, 4}}, Case{4, {1, 2}, {2, 1, 0, 3}}, Case{3, {}, {0, 1, 2}}, Case{1, {}, {0}}}) {
         SCOPED_TRACE(row.size);
         GameAlienGroup& group = Row(GroupType::Ally);
         group.Initialize(Entries(row.size, GroupType::Ally), GameMode::PVE);
@@ -191,8 +191,13 @@ TEST_F(CreatureRow, VictoryPlaysEachSoundOnlyWithSoundOn) {
         const std::map<const GameAlienController*, std::string> sounds{{row.AllAliens()[0].Get(), "Craby_Celebration"}};
         row.PlayGroupAllyVictory(&sounds);
         EXPECT_EQ(rig.Playing("Audio/Craby_Celebration"), soundOn ? 1 : 0);
-        const auto* track =
-            row.AllAliens()[1]->View()->SkeletonAnimation()->GetSkeletonGraphic()->GetAnimationState()->GetCurrent(0).Get();
+        const auto* track = row.AllAliens()[1]
+                                ->View()
+                                ->SkeletonAnimation()
+                                ->GetSkeletonGraphic()
+                                ->GetAnimationState()
+                                ->GetCurrent(0)
+                                .Get();
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->AnimationName(), "FANFARE");
         EXPECT_TRUE(track->Loop());

@@ -30,8 +30,8 @@ TEST_F(CreatureBars, EnergyMovesInThreeTenthsAndNeverBelowEmpty) {
         int total;
         float shown;
     };
-    for (const Row& row : {Row{40, 100, 0.4f}, Row{-20, 100, 0.f}, Row{100, 100, 1.f}, Row{5, 0, 0.f},
-                           Row{5, -3, 0.f}}) {
+    for (const Row& row :
+         {Row{40, 100, 0.4f}, Row{-20, 100, 0.f}, Row{100, 100, 1.f}, Row{5, 0, 0.f}, Row{5, -3, 0.f}}) {
         SCOPED_TRACE(std::to_string(row.energy) + "/" + std::to_string(row.total));
         const float before = view.m_healthBarSlider->Value();
         view.SetEnergy(row.energy, row.total);
@@ -84,8 +84,8 @@ TEST_F(CreatureBars, CollectPointGrowsWithTheOrbsUpToItsMaximumAndShakesFromTwel
         float scale;
         bool shakes;
     };
-    for (const Row& row : {Row{0, 1.f, false}, Row{11, 1.55f, false}, Row{12, 1.6f, true}, Row{30, 2.f, true},
-                           Row{3, 1.15f, false}}) {
+    for (const Row& row :
+         {Row{0, 1.f, false}, Row{11, 1.55f, false}, Row{12, 1.6f, true}, Row{30, 2.f, true}, Row{3, 1.15f, false}}) {
         SCOPED_TRACE(row.orbs);
         view.SetCollectedOrbsAmount(row.orbs);
         EXPECT_FLOAT_EQ(view.m_collector->LocalScale().x, row.scale);
@@ -171,11 +171,10 @@ TEST_P(CreatureLooks, ConfigurationFollowsTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CreatureLooks,
-    ::testing::Values(LookCase{"Fire", board::ElementType::Fire, 1.f, 0.f, {0.93f, 0.33f, 0.22f, 1.f}, 1.f, 0.f},
-                      LookCase{"WaterRaisedAndLarge", board::ElementType::Water, 1.5f, 12.f,
-                               {0.22f, 0.55f, 0.95f, 1.f}, 1.5f, 12.f},
-                      LookCase{"UnknownColour", board::ElementType::Count, 0.f, -5.f, engine::Color::White(), 1.f,
-                               0.f}),
+    ::testing::Values(
+        LookCase{"Fire", board::ElementType::Fire, 1.f, 0.f, {0.93f, 0.33f, 0.22f, 1.f}, 1.f, 0.f},
+        LookCase{"WaterRaisedAndLarge", board::ElementType::Water, 1.5f, 12.f, {0.22f, 0.55f, 0.95f, 1.f}, 1.5f, 12.f},
+        LookCase{"UnknownColour", board::ElementType::Count, 0.f, -5.f, engine::Color::White(), 1.f, 0.f}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
 // Every draw answers the low or the high end.

@@ -1,12 +1,12 @@
 #include "battle/view/AlienTemplates.h"
 
-#include <array>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "battle/view/ChargeAttack.h"
+#include "battle/view/ElementList.h"
 #include "battle/view/GameAlienController.h"
 #include "battle/view/GameAlienGroup.h"
 #include "battle/view/GameAlienView.h"
@@ -30,8 +30,6 @@ namespace {
 using board::ElementType;
 using shell::PopupLayout;
 
-constexpr std::array<ElementType, 5> k_elements = {ElementType::Fire, ElementType::Water, ElementType::Plant,
-                                                   ElementType::Light, ElementType::Shadow};
 // Fill colours of the energy bar by element, and the paler trailing bar.
 const std::vector<engine::Color> k_energyColors = {{0.93f, 0.33f, 0.22f, 1.f},
                                                    {0.22f, 0.55f, 0.95f, 1.f},
@@ -110,11 +108,27 @@ void BuildChargeGlow(engine::GameObject& collector, GameAlienView& view) {
     charge.m_flare = PopupLayout::AddImage(flare, "ChargeFlare");
     charge.m_frontGlow = PopupLayout::AddImage(front, "");
     charge.m_particles = particles.AddComponent<engine::ParticleSystem>(settings);
-    for (ElementType element : k_elements) {
+    for (ElementType element : k_elementsInOrder) {
         const std::string name = "ChargeFrontGlow" + data::PropsData::ElementName(element);
-        charge.m_sprites.push_back(std::make_shared<engine::Sprite>(name, nullptr, engine::Rect{0.f, 0.f, 100.f, 100.f}));
+        charge.m_sprites.push_back(
+            std::make_shared<engine::Sprite>(name, nullptr, engine::Rect{0.f, 0.f, 100.f, 100.f}));
     }
     view.m_absorbedGlow = charge;
+}
+
+// One layout of the energy bar, "CNT_" + kind: its plain frame and its
+// cooldown variant (hidden), each filling the bar.
+engine::GameObject& BarLayout(engine::GameObject& energy, const std::string& kind,
+                              engine::Ref<engine::GameObject>& plain, engine::Ref<engine::GameObject>& turn) {
+    engine::GameObject& layout = Stretched(energy, "CNT_" + kind + (kind == "Energy" ? "Only" : ""));
+    engine::GameObject& frame = Stretched(layout, "IMG_Bar" + kind);
+    PopupLayout::AddImage(frame, kind + "BarFrame");
+    plain = frame;
+    engine::GameObject& cooldown = Stretched(layout, "IMG_Bar" + kind + "Turn");
+    PopupLayout::AddImage(cooldown, kind + "BarFrameCooldown");
+    cooldown.SetActive(false);
+    turn = cooldown;
+    return layout;
 }
 
 void BuildBars(engine::GameObject& visual, GameAlienView& view, GameAlienController& controller) {
@@ -127,30 +141,15 @@ void BuildBars(engine::GameObject& visual, GameAlienView& view, GameAlienControl
     PopupLayout::AddImage(energy, "EnergyBarTrack", k_trackColor, true);
     controller.EnergyButtonEvents = energy.AddComponent<shell::ButtonEvents>();
     // The frames of both layouts lie under the fills, which are drawn last.
-    engine::GameObject& energyOnly = Stretched(energy, "CNT_EnergyOnly");
-    view.m_barEnergyParent = energyOnly;
-    engine::GameObject& plain = Stretched(energyOnly, "IMG_BarEnergy");
-    PopupLayout::AddImage(plain, "EnergyBarFrame");
-    view.m_barEnergy = plain;
-    engine::GameObject& plainTurn = Stretched(energyOnly, "IMG_BarEnergyTurn");
-    PopupLayout::AddImage(plainTurn, "EnergyBarFrameCooldown");
-    plainTurn.SetActive(false);
-    view.m_barEnergyTurn = plainTurn;
-
-    engine::GameObject& energyMana = Stretched(energy, "CNT_EnergyMana");
+    view.m_barEnergyParent = BarLayout(energy, "Energy", view.m_barEnergy, view.m_barEnergyTurn);
+    engine::GameObject& energyMana = BarLayout(energy, "EnergyMana", view.m_barEnergyMana, view.m_barEnergyManaTurn);
     view.m_barEnergyManaParent = energyMana;
-    engine::GameObject& framed = Stretched(energyMana, "IMG_BarEnergyMana");
-    PopupLayout::AddImage(framed, "EnergyManaBarFrame");
-    view.m_barEnergyMana = framed;
-    engine::GameObject& framedTurn = Stretched(energyMana, "IMG_BarEnergyManaTurn");
-    PopupLayout::AddImage(framedTurn, "EnergyManaBarFrameCooldown");
-    framedTurn.SetActive(false);
-    view.m_barEnergyManaTurn = framedTurn;
     energyMana.SetActive(false);
 
     engine::GameObject& trailing = Stretched(energy, "SLD_HealthProgress");
     engine::Image* fill = nullptr;
-    view.m_healthBarProgressSlider = AddSlider(trailing, "IMG_HealthProgress", "EnergyBarFill", k_trailingColors[0], &fill);
+    view.m_healthBarProgressSlider =
+        AddSlider(trailing, "IMG_HealthProgress", "EnergyBarFill", k_trailingColors[0], &fill);
     view.m_healthBarProgress = fill;
     engine::GameObject& health = Stretched(energy, "SLD_Health");
     view.m_healthBarSlider = AddSlider(health, "IMG_Health", "EnergyBarFill", k_energyColors[0], &fill);

@@ -113,8 +113,8 @@ void GameAlienController::PlayDefeatSound() const {
     } catch (const data::TablesError& error) {
         // A model from a PvP server may name a species this catalogue lacks:
         // the death goes on without its sound.
-        logging::Logger::Instance().Warning("GameAlienController: no defeat sound for " +
-                                            m_gameAlienModel.SpecieName + ": " + error.what());
+        logging::Logger::Instance().Warning("GameAlienController: no defeat sound for " + m_gameAlienModel.SpecieName +
+                                            ": " + error.what());
         return;
     }
     PlayBattleSound("Audio/" + stem + "_07_Defeat");

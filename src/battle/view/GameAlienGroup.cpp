@@ -27,8 +27,8 @@ void GameAlienGroup::Initialize(const std::vector<AlienSnapshot>& aliens, GameMo
             logging::Logger::Instance().Error("GameAlienGroup: the enemy row has no creature template");
             return;
         }
-        AlienGenerator::InstantiateAlienControllerEnemies(m_gameAlienControllers, *m_enemyAlienTemplate,
-                                                          m_squadSize, std::move(onTap));
+        AlienGenerator::InstantiateAlienControllerEnemies(m_gameAlienControllers, *m_enemyAlienTemplate, m_squadSize,
+                                                          std::move(onTap));
         for (std::size_t i = 0; i < m_gameAlienControllers.size() && i < aliens.size(); ++i) {
             if (GameAlienController* alien = m_gameAlienControllers[i].Get()) {
                 AlienGenerator::LoadGameAlienControllerEnemy(*alien, aliens[i], mode);

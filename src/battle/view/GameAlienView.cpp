@@ -84,7 +84,8 @@ void GameAlienView::SetConfig(const GameAlienModel& model) {
     const engine::Color* energyColor = ElementEntry(m_hpColors, model.AlienType, k_reader, "energy colour");
     if (engine::Image* fill = m_healthBar.Get()) fill->SetColor(energyColor ? *energyColor : engine::Color::White());
     const engine::Color* trailColor = ElementEntry(m_hpProgressColors, model.AlienType, k_reader, "trailing colour");
-    if (engine::Image* fill = m_healthBarProgress.Get()) fill->SetColor(trailColor ? *trailColor : engine::Color::White());
+    if (engine::Image* fill = m_healthBarProgress.Get())
+        fill->SetColor(trailColor ? *trailColor : engine::Color::White());
 
     const bool withMagic = model.UltimatePower > 0;
     SetActive(m_barEnergyManaParent, withMagic);
@@ -113,8 +114,8 @@ void GameAlienView::SetAlienSprite(const GameAlienModel& model) {
 
     AlienSkeletonGraphic* skeleton =
         AlienGenerator::InstantiateSkeletonGraphicIfExists(model.AlienType, model.SpecieName, model.Level, imageObject);
-    m_skeletonAnimation = skeleton != nullptr ? engine::Ref<AlienSkeletonGraphic>(*skeleton)
-                                              : engine::Ref<AlienSkeletonGraphic>();
+    m_skeletonAnimation =
+        skeleton != nullptr ? engine::Ref<AlienSkeletonGraphic>(*skeleton) : engine::Ref<AlienSkeletonGraphic>();
     engine::SkeletonGraphic* graphic = skeleton != nullptr ? skeleton->GetSkeletonGraphic() : nullptr;
     if (graphic != nullptr) {
         const auto& source = model.AlienType == board::ElementType::Fire ? m_fireAlienMaterial : m_alienMaterial;
@@ -216,8 +217,7 @@ void GameAlienView::SetEnergy(std::int32_t actualEnergy, std::int32_t totalEnerg
     }
 }
 
-void GameAlienView::SetTurnUltimateProgress(float currentUltimateProgress, float totalUltimateValue,
-                                            bool syncronize) {
+void GameAlienView::SetTurnUltimateProgress(float currentUltimateProgress, float totalUltimateValue, bool syncronize) {
     const float progress = Fraction(currentUltimateProgress, totalUltimateValue);
     engine::Slider* duringTurn = m_ultimateBarDuringTurnSlider.Get();
     if (!syncronize) {
@@ -375,8 +375,7 @@ void GameAlienView::BlinkAnimation() {
     const auto intensity = [&tweens, graphic](float end) {
         return tweens.To<engine::SkeletonGraphic>(
             *graphic, [](engine::SkeletonGraphic& g) { return g.GetMaterial()->GetFloat(k_intensity); },
-            [](engine::SkeletonGraphic& g, float value) { g.GetMaterial()->SetFloat(k_intensity, value); }, end,
-            0.01f);
+            [](engine::SkeletonGraphic& g, float value) { g.GetMaterial()->SetFloat(k_intensity, value); }, end, 0.01f);
     };
     engine::Sequence blink = tweens.CreateSequence();
     for (int flash = 0; flash < 3; ++flash) {
