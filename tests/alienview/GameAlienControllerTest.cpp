@@ -7,6 +7,8 @@
 #include "battle/rules/ElementTypeDamageCalculator.h"
 #include "battle/rules/TablesElementMultipliers.h"
 #include "battle/view/AlienSkeletonGraphic.h"
+#include "battle/view/AlienTooltipController.h"
+#include "battle/view/BattleTemplates.h"
 #include "battle/view/UltimateManager.h"
 #include "data/PropsData.h"
 #include "engine/effects/SkeletonGraphic.h"
@@ -270,6 +272,24 @@ TEST(GameAlienController, ResurrectionBringsFullEnergyBarsAndIdleBack) {
     EXPECT_EQ(alien.View()->m_healthBarSlider->Value(), 1.f);
     ASSERT_NE(Track(alien), nullptr);
     EXPECT_EQ(Track(alien)->TimeScale(), 1.f);
+}
+
+TEST(GameAlienController, ItsCardClosesWhenItDiesBesideTheRowsDeathCount) {
+    AlienRig rig;
+    GameAlienController& alien = rig.Spawn(AlienRig::Model(GroupType::Enemy));
+    int deaths = 0;
+    alien.OnAlienDie = [&deaths](GameAlienController&) { ++deaths; };
+    auto source = rig.Engine().Resources().Load<engine::ObjectTemplate>(BattleTemplates::k_alienTooltipPath);
+    auto& card = *rig.Engine().Instantiate(*source, rig.canvas).GetComponent<AlienTooltipController>();
+    card.FillAlienData(alien);
+    ASSERT_TRUE(card.m_parentGO->ActiveSelf());
+
+    alien.SubstractEnergy(100, false, true);
+
+    EXPECT_FALSE(card.m_parentGO->ActiveSelf());
+    EXPECT_EQ(deaths, 1);
+    card.ShowTooltip(false);
+    EXPECT_FALSE(card.m_parentGO->ActiveSelf());
 }
 
 }  // namespace
