@@ -21,6 +21,7 @@
 #include "backend/PropsChecker.h"
 #include "backend/WebRequestHelper.h"
 #include "battle/rules/BattleRandom.h"
+#include "battle/view/AlienTemplates.h"
 #include "battle/view/BattleTemplates.h"
 #include "battle/view/CreatureTemplates.h"
 #include "board/rules/BoardRandom.h"
@@ -222,6 +223,7 @@ void GameApp::WireServices() {
     // The battle board's and the creatures' content, which the "Game" scene builds from.
     board::BoardTemplates::Register(engine.Resources());
     battle::CreatureTemplates::Register(engine.Resources());
+    battle::AlienTemplates::Register(engine.Resources());
     battle::BattleTemplates::Register(engine.Resources());
     // A prize link waits for the end of the lobby's popup queue.
     PopupManager::QueueEndOf(engine).onQueueEnded = [] { DeepLinkManager::Instance().ConsumeLastDeepLink(); };

@@ -3,10 +3,15 @@
 #include <optional>
 
 #include "battle/view/AlienSkeletonGraphic.h"
+#include "battle/view/GameAlienController.h"
 #include "data/CommonData.h"
 #include "data/SpeciesManager.h"
 #include "data/TablesError.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/effects/SkeletonGraphic.h"
+#include "logging/Logger.h"
+#include "shell/widgets/ButtonEvents.h"
 
 namespace battle {
 namespace {
@@ -46,7 +51,69 @@ AlienSkeletonGraphic* InstantiateStageSkeleton(const data::AlienConfig& stage, e
     return &object.AddComponent<AlienSkeletonGraphic>();
 }
 
+GameAlienController* InstantiateController(const engine::ObjectTemplate& creatureTemplate) {
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine == nullptr) return nullptr;
+    engine::GameObject& object = engine->Instantiate(creatureTemplate);
+    auto* alien = object.GetComponent<GameAlienController>();
+    if (alien == nullptr) {
+        logging::Logger::Instance().Error("AlienGenerator: the template " + creatureTemplate.Name() +
+                                          " has no creature controller");
+        engine->Destroy(&object);
+    }
+    return alien;
+}
+
+void ListenToTaps(GameAlienController& alien, const std::function<void(GameAlienController&)>& onTap) {
+    const engine::Ref<GameAlienController> self(alien);
+    for (shell::ButtonEvents* events : {alien.ButtonEvents.Get(), alien.EnergyButtonEvents.Get()}) {
+        if (events == nullptr) continue;
+        events->onClick.RemoveAllListeners();
+        if (!onTap) continue;
+        // The creature may be gone by the time a tap arrives.
+        events->onClick.AddListener([self, onTap] {
+            if (GameAlienController* tapped = self.Get()) onTap(*tapped);
+        });
+    }
+}
+
 }  // namespace
+
+void AlienGenerator::InstantiateAlienControllerEnemies(std::vector<engine::Ref<GameAlienController>>& aliens,
+                                                       const engine::ObjectTemplate& creatureTemplate, int count,
+                                                       std::function<void(GameAlienController&)> onTap) {
+    while (static_cast<int>(aliens.size()) < count) {
+        GameAlienController* alien = InstantiateController(creatureTemplate);
+        if (alien == nullptr) break;
+        aliens.emplace_back(*alien);
+    }
+    while (static_cast<int>(aliens.size()) > count && !aliens.empty()) {
+        if (GameAlienController* alien = aliens.back().Get()) alien->GetEngine().Destroy(&alien->GetGameObject());
+        aliens.pop_back();
+    }
+    for (const engine::Ref<GameAlienController>& entry : aliens) {
+        if (GameAlienController* alien = entry.Get()) ListenToTaps(*alien, onTap);
+    }
+}
+
+void AlienGenerator::LoadGameAlienControllerEnemy(GameAlienController& alien, const AlienSnapshot& entry,
+                                                  GameMode mode) {
+    alien.LoadGameAlienController(entry.alienModel, mode);
+    if (entry.alienModel.UltimateAvailable) alien.SetUltimateAvailable();
+}
+
+void AlienGenerator::LoadGameAlienControllerFromResolver(std::vector<engine::Ref<GameAlienController>>& aliens,
+                                                         const engine::ObjectTemplate& creatureTemplate,
+                                                         const std::vector<AlienSnapshot>& entries, GroupType group,
+                                                         GameMode mode) {
+    (void)group;
+    for (const AlienSnapshot& entry : entries) {
+        GameAlienController* alien = InstantiateController(creatureTemplate);
+        if (alien == nullptr) break;
+        LoadGameAlienControllerEnemy(*alien, entry, mode);
+        aliens.emplace_back(*alien);
+    }
+}
 
 std::string AlienGenerator::SkeletonPath(std::string_view stageName) {
     return AssetPath(k_skeletonFolder, data::CommonData::AlienSkeletonDict(), stageName);

@@ -10,6 +10,7 @@
 #include "battle/view/DNAResources.h"
 #include "battle/view/DNAView.h"
 #include "battle/view/ElementDamageTooltip.h"
+#include "battle/view/ElementList.h"
 #include "battle/view/GameAlienResources.h"
 #include "battle/view/InGameTextManager.h"
 #include "battle/view/ProjectileManager.h"
@@ -36,8 +37,6 @@ namespace {
 using board::ElementType;
 using shell::PopupLayout;
 
-constexpr std::array<ElementType, 5> k_elements = {ElementType::Fire, ElementType::Water, ElementType::Plant,
-                                                   ElementType::Light, ElementType::Shadow};
 // The four kinds of floating text, each with a main and a shadow look.
 constexpr std::array<const char*, 4> k_textKinds = {"Strong", "Weak", "Damage", "Absorb"};
 // Above the creatures' canvases (the front row draws at 3).
@@ -58,7 +57,7 @@ std::shared_ptr<engine::Sprite> UiSprite(const std::string& name, float size) {
 
 std::vector<std::shared_ptr<engine::Sprite>> ElementSprites(const std::string& prefix, float size) {
     std::vector<std::shared_ptr<engine::Sprite>> sprites;
-    for (ElementType element : k_elements) sprites.push_back(UiSprite(prefix + Word(element), size));
+    for (ElementType element : k_elementsInOrder) sprites.push_back(UiSprite(prefix + Word(element), size));
     return sprites;
 }
 
@@ -144,7 +143,7 @@ void BattleTemplates::Register(engine::ResourceRegistry& resources) {
         resources.RegisterAsset(TextMaterialPath(kind, true), TextMaterial(kind, true));
     }
     resources.RegisterTemplate(k_floatingTextPath, &BuildFloatingText);
-    for (ElementType element : k_elements) {
+    for (ElementType element : k_elementsInOrder) {
         resources.RegisterTemplate(ProjectileHitPath(element), EffectBuilder("HitOrb" + Word(element), 0.6f));
         resources.RegisterTemplate(ProjectileFlashPath(element), EffectBuilder("FlashOrb" + Word(element), 0.3f));
         resources.RegisterTemplate(ProjectilePath(element),

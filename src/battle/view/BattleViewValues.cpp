@@ -1,10 +1,14 @@
 #include "battle/view/BattleViewValues.h"
 
+#include <stdexcept>
 #include <string>
+
+#include "backend/LoginHandler.h"
 
 #include "data/PropsData.h"
 #include "data/TablesError.h"
 #include "logging/Logger.h"
+#include "shell/SoundService.h"
 
 namespace battle {
 
@@ -27,6 +31,16 @@ float NeutralDamageMultiplier(std::string_view reader) {
         logging::Logger::Instance().Warning(std::string(reader) + ": " + error.what() + ", using 1 as neutral");
     }
     return 1.0f;
+}
+
+void PlayBattleSound(std::string_view path) {
+    const backend::LoginData* login = backend::LoginHandler::LoginData();
+    if (login == nullptr || !login->SoundFxEnabled) return;
+    try {
+        shell::SoundService::Instance().Play(path);
+    } catch (const std::logic_error& error) {
+        logging::Logger::Instance().Warning(std::string("no battle sound: ") + error.what());
+    }
 }
 
 }  // namespace battle

@@ -14,4 +14,8 @@ float GameplayValue(std::string_view reader, std::string_view name, float fallba
 // call; 1, logged, when the tables lack it (the multipliers' own default).
 float NeutralDamageMultiplier(std::string_view reader);
 
+// Plays the clip at a resource path ("Audio/..."), only while the player's
+// sound-effect switch is on.
+void PlayBattleSound(std::string_view path);
+
 }  // namespace battle

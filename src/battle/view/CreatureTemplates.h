@@ -19,8 +19,10 @@ struct CreatureTemplates {
     // Every placeholder skeleton has these animations and skins.
     static constexpr const char* k_animations[] = {"IDLE", "ATTACK", "HURT", "FANFARE"};
     static constexpr const char* k_skins[] = {"Red", "Green", "Blue", "Yellow", "Purple"};
-    // Canvas units of a creature skeleton and of a cinematic image.
-    static constexpr float k_skeletonSize = 100.f;
+    // Canvas units of a creature skeleton and of a cinematic image. Under the
+    // battle image's scale (k_alienContainerGame 0.3 times a stage Scale near
+    // 1) a skeleton stands about 150 units tall in its 200-unit row slot.
+    static constexpr float k_skeletonSize = 600.f;
     static constexpr float k_cinematicSize = 600.f;
     // Seconds from an effect's start to its damage moment.
     static constexpr float k_effectDamageTime = 0.6f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -10,6 +11,11 @@
 #include "logging/Logger.h"
 
 namespace battle {
+
+// The five elements in the order the per-element lists keep them.
+inline constexpr std::array<board::ElementType, 5> k_elementsInOrder = {
+    board::ElementType::Fire, board::ElementType::Water, board::ElementType::Plant, board::ElementType::Light,
+    board::ElementType::Shadow};
 
 // The entry of `element` in a list indexed by element (Fire to Shadow); none,
 // logged as `owner`'s missing `what`, when the element lies outside the list,

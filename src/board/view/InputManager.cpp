@@ -149,6 +149,102 @@ void InputManager::MoveTouch(Vector2Integer cell) {
     OnHighlightEnded.Invoke();
 }
 
+void InputManager::EnableInput() {
+    m_inputEnabled = true;
+    CheckPreselection();
+}
+
+void InputManager::OnClickOnAllyAlien(battle::GameAlienController& ally) {
+    if (m_inputEnabled && ally.UltimateAvailable() && ally.IsAlive()) OnAlienUltimate.Invoke(ally, -1);
+}
+
+void InputManager::ManageSelection(battle::GameAlienController& enemy) {
+    battle::GameAlienController* target = m_selectedAlien.Get();
+    if (target != nullptr) target->Deselect();
+    if (target == &enemy) {
+        m_selectedAlien.Reset();
+    } else {
+        enemy.Select();
+        m_selectedAlien = enemy;
+    }
+}
+
+void InputManager::PreSelectEnemy(battle::GameAlienController& enemy) {
+    m_preSelectedAlien = enemy;
+    enemy.PreSelect([self = engine::Ref<InputManager>(*this)](battle::GameAlienController& dead) {
+        if (InputManager* input = self.Get()) input->PredeselectOnDie(dead);
+    });
+}
+
+void InputManager::PredeselectOnDie(battle::GameAlienController& alien) {
+    if (m_preSelectedAlien.Get() == &alien) m_preSelectedAlien.Reset();
+}
+
+void InputManager::OnClickOnEnemyAlien(battle::GameAlienController& enemy) {
+    if (m_inputEnabled) {
+        ManageSelection(enemy);
+        return;
+    }
+    battle::GameAlienController* target = m_selectedAlien.Get();
+    battle::GameAlienController* pending = m_preSelectedAlien.Get();
+    if (target != nullptr && pending != nullptr && &enemy == target) {
+        pending->PreDeselect();
+        target->Select();
+        m_preSelectedAlien.Reset();
+        m_predeselected = false;
+    } else if (&enemy == target) {
+        target->PreDeselectCurrentFocus();
+        m_preSelectedAlien = *target;
+    } else if (&enemy != pending) {
+        if (pending != nullptr) pending->PreDeselect();
+        if (target != nullptr) target->PreDeselectCurrentFocus();
+        PreSelectEnemy(enemy);
+    } else {
+        m_preSelectedAlien.Reset();
+        enemy.PreDeselect();
+        m_predeselected = true;
+    }
+}
+
+void InputManager::OnClickOnOutsideEnemyAlien() {
+    battle::GameAlienController* target = m_selectedAlien.Get();
+    if (m_inputEnabled) {
+        if (target != nullptr) target->Deselect();
+        m_selectedAlien.Reset();
+        m_predeselected = false;
+        return;
+    }
+    battle::GameAlienController* pending = m_preSelectedAlien.Get();
+    if (target != nullptr && pending != nullptr && pending != target) {
+        target->PreDeselectCurrentFocus();
+        pending->PreDeselect();
+        m_preSelectedAlien.Reset();
+        m_predeselected = true;
+    } else if (target != nullptr && pending == nullptr) {
+        target->PreDeselectCurrentFocus();
+        m_predeselected = true;
+        m_preSelectedAlien = *target;
+    } else if (target == nullptr && pending != nullptr) {
+        pending->PreDeselect();
+        m_preSelectedAlien.Reset();
+    }
+}
+
+void InputManager::ManageDeselection() {
+    if (battle::GameAlienController* target = m_selectedAlien.Get()) target->Deselect();
+    m_selectedAlien.Reset();
+    m_preSelectedAlien.Reset();
+    m_predeselected = false;
+}
+
+void InputManager::CheckPreselection() {
+    if (battle::GameAlienController* pending = m_preSelectedAlien.Get()) {
+        m_preSelectedAlien.Reset();
+        ManageSelection(*pending);
+    }
+    if (m_predeselected) ManageDeselection();
+}
+
 void InputManager::RemapReferences(const engine::CloneMap& map) {
     m_mainCamera = map.Remap(m_mainCamera);
     m_boardHelper = map.Remap(m_boardHelper);
@@ -160,6 +256,8 @@ void InputManager::DeclareAssetFields(shell::AssetFields& fields) {
     fields.Reference(m_mainCamera);
     fields.Reference(m_boardHelper);
     fields.Reference(m_boardHelper2);
+    fields.Reference(m_selectedAlien);
+    fields.Reference(m_preSelectedAlien);
 }
 
 }  // namespace board

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/view/GameAlienController.h"
 #include "board/rules/BoardModel.h"
 #include "board/rules/Vector2Integer.h"
 #include "engine/Event.h"
@@ -34,6 +35,8 @@ public:
     // A copy listens to nothing: handlers belong to the original.
     InputManager(const InputManager& other);
 
+    // An own creature's ultimate is asked for; the number is always -1.
+    engine::Event<battle::GameAlienController&, int> OnAlienUltimate;
     // (start cell, neighbour)
     engine::Event<Vector2Integer, Vector2Integer> OnSwap;
     // A gesture opened on this cell (the name is the one its listeners use).
@@ -49,14 +52,29 @@ public:
     engine::Ref<engine::GameObject> m_boardHelper2;
 
     void DisableInput() { m_inputEnabled = false; }
-    // Targets chosen while input was off would be applied here; until the
-    // creatures are on screen none can be pending.
-    void EnableInput() { m_inputEnabled = true; }
+    // Then applies the targeting chosen while input was off.
+    void EnableInput();
     bool IsEnabled() const { return m_inputEnabled; }
     // The grid is shared, not copied: a change the caller makes to it later
     // takes effect at the next touch. Null lifts every block.
     void SetBlockRule(std::shared_ptr<const BoardBlockRule> grid) { m_boardBlockRule = std::move(grid); }
     void ClearBlockRule() { m_boardBlockRule.reset(); }
+
+    // Targeting. With input on a tap on an enemy toggles it as the target; with
+    // input off the taps only pre-select (grey marker), and CheckPreselection
+    // applies them once input is back.
+    void OnClickOnAllyAlien(battle::GameAlienController& ally);
+    void OnClickOnEnemyAlien(battle::GameAlienController& enemy);
+    void OnClickOnOutsideEnemyAlien();
+    // Deselects the target and forgets it, the pending pre-selection and the drop.
+    void ManageDeselection();
+    // Forgets the target without deselecting it (its creature was replaced).
+    void SetEnemyTargetNull() { m_selectedAlien.Reset(); }
+    void CheckPreselection();
+    battle::GameAlienController* SelectedAlien() const { return m_selectedAlien.Get(); }
+    battle::GameAlienController* PreSelectedAlien() const { return m_preSelectedAlien.Get(); }
+    // The target is to be dropped when input comes back.
+    bool Predeselected() const { return m_predeselected; }
 
     // The cell under a screen position (pixels), or k_noCell off the board or
     // without a camera or markers.
@@ -87,12 +105,18 @@ private:
     void ReleaseTouch(Vector2Integer cell);
     void MoveTouch(Vector2Integer cell);
     bool IsLocked(Vector2Integer cell) const;
+    void ManageSelection(battle::GameAlienController& enemy);
+    void PreSelectEnemy(battle::GameAlienController& enemy);
+    void PredeselectOnDie(battle::GameAlienController& alien);
     std::int64_t NowUnixMilliseconds() const;
 
     float m_tapDelay = 0.f;
     Vector2Integer m_lastOrbClicked = k_noCell;
     bool m_inputEnabled = true;
     Vector2Integer m_selectedOrbPosition = k_noCell;
+    engine::Ref<battle::GameAlienController> m_selectedAlien;
+    engine::Ref<battle::GameAlienController> m_preSelectedAlien;
+    bool m_predeselected = false;
     bool m_selected = false;
     std::shared_ptr<const BoardBlockRule> m_boardBlockRule;
     bool m_pieceBlocked = false;
