@@ -193,6 +193,10 @@ json::Result PropsData::LoadProps(std::string_view text) {
 
 json::Result PropsData::LoadProps(std::string& text) {
     std::shared_ptr<const GameTables> previous;
+    return LoadProps(text, previous);
+}
+
+json::Result PropsData::LoadProps(std::string& text, std::shared_ptr<const GameTables>& previous) {
     PropsInfo info;
     if (auto read = ReadShared([&](json::TextReader& reader) { return reader.ReadInPlace(text, info); }); !read)
         return read;

@@ -48,6 +48,7 @@ public:
     // copy when the string has json::k_inPlacePadding bytes of spare capacity (a downloaded
     // body is received that way). Same outcome and messages; `text` is left as it was.
     json::Result LoadProps(std::string& text);
+    json::Result LoadProps(std::string& text, std::shared_ptr<const GameTables>& previous);
 
     // The current set (an empty one before the first load). Never null.
     std::shared_ptr<const GameTables> Tables() const;
