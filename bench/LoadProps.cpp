@@ -6,8 +6,9 @@
 // iteration after iteration, so both see the same machine state; it reports the median
 // of each and load_vs_parse, the plain parse's time over the load's (the load's speed
 // as a share of the plain parse's). The load reads the document where it stands, as the
-// client reads the body it downloads (received with room for the parser past its end). The set a load replaces is released after the
-// load's clock stops, as a reload during play leaves it to its last holder.
+// client reads the body it downloads (received with room for the parser past its end).
+// The set a load replaces is released after the load's clock stops, as a reload during
+// play leaves it to its last holder.
 // Allocations are counted in one untimed load before the timed ones (the timed loops
 // never touch the counter): alloc_bytes is what one load allocates, alloc_vs_doc that
 // over the document's size.

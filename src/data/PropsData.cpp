@@ -205,8 +205,7 @@ json::Result PropsData::LoadProps(std::string& text, std::shared_ptr<const GameT
 
 json::Result PropsData::LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous) {
     PropsInfo info;
-    if (auto read = ReadShared([&](json::TextReader& reader) { return reader.Read(text, info); }); !read)
-        return read;
+    if (auto read = ReadShared([&](json::TextReader& reader) { return reader.Read(text, info); }); !read) return read;
     return Publish(info, previous);
 }
 

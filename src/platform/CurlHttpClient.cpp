@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "json/Json.h"
 #include "logging/Logger.h"
+#include "json/Json.h"
 
 namespace platform {
 namespace {
