@@ -39,6 +39,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "backend/ServiceAddress.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -256,6 +260,14 @@ std::string LoadedScenes(engine::Engine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // The game tables are parsed through buffers of several megabytes that live for one
+    // load. By default glibc raises its mmap threshold to the size of the largest block
+    // freed, so the next large blocks come from the heap and stay resident after they
+    // are freed; a fixed threshold keeps every block above 128 KiB in its own mapping,
+    // given back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     bool helpAsked = false;
     const std::optional<Options> options = ParseArguments(argc, argv, helpAsked);
     if (helpAsked) {

@@ -5,8 +5,10 @@
 // BM_LoadVsPlainParse/<scale> times a load and a plain parse of the same bytes in turn,
 // iteration after iteration, so both see the same machine state; it reports the median
 // of each and load_vs_parse, the plain parse's time over the load's (the load's speed
-// as a share of the plain parse's). The set a load replaces is released after the
-// load's clock stops, as a reload during play leaves it to its last holder.
+// as a share of the plain parse's). The load reads the document where it stands, as the
+// client reads the body it downloads (received with room for the parser past its end).
+// The set a load replaces is released after the load's clock stops, as a reload during
+// play leaves it to its last holder.
 // Allocations are counted in one untimed load before the timed ones (the timed loops
 // never touch the counter): alloc_bytes is what one load allocates, alloc_vs_doc that
 // over the document's size.
@@ -100,6 +102,11 @@ void BM_LoadVsPlainParse(benchmark::State& state) {
     const std::string& document = Document(static_cast<int>(state.range(0)));
     const simdjson::padded_string padded(document);
     simdjson::dom::parser parser;
+    // Loaded as the client loads a downloaded document: where it stands, in a body
+    // received with room past its end.
+    std::string body;
+    body.reserve(document.size() + json::k_inPlacePadding);
+    body = document;
     data::PropsData props;
     std::shared_ptr<const data::GameTables> previous;
     // Reloads in a row, as a server's: the parse's buffers are kept from one to the next.
@@ -110,7 +117,7 @@ void BM_LoadVsPlainParse(benchmark::State& state) {
     g_allocations = 0;
     g_allocatedBytes = 0;
     g_counting.store(true);
-    const json::Result first = props.LoadProps(document, previous);
+    const json::Result first = props.LoadProps(body, previous);
     g_counting.store(false);
     previous.reset();
     if (!first) {
@@ -122,7 +129,7 @@ void BM_LoadVsPlainParse(benchmark::State& state) {
     g_allocations = 0;
     g_allocatedBytes = 0;
     g_counting.store(true);
-    (void)props.LoadProps(document, previous);
+    (void)props.LoadProps(body, previous);
     g_counting.store(false);
     previous.reset();
 
@@ -134,7 +141,7 @@ void BM_LoadVsPlainParse(benchmark::State& state) {
         const bool parsed = parser.parse(padded).get(root) == simdjson::SUCCESS;
         benchmark::DoNotOptimize(root);
         const auto loadStart = std::chrono::steady_clock::now();
-        const json::Result result = props.LoadProps(document, previous);
+        const json::Result result = props.LoadProps(body, previous);
         benchmark::DoNotOptimize(props.Tables());
         const auto loadEnd = std::chrono::steady_clock::now();
         previous.reset();

@@ -85,6 +85,20 @@ LoadBuffers& SharedLoadBuffers() {
     return buffers;
 }
 
+// Parses a document through the shared reader, one load at a time.
+template <class ReadDocument>
+json::Result ReadShared(ReadDocument readDocument) {
+    LoadBuffers& buffers = SharedLoadBuffers();
+    std::lock_guard loading(buffers.mutex);
+    const json::Result result = readDocument(buffers.reader);
+    if (!buffers.keep) {
+        buffers.reader.Release();
+        json::ReleaseScratch();
+    }
+    if (!result) return Refuse(result.Message());
+    return json::Result::Ok();
+}
+
 // Everything of a load after the parse, into a set nobody else sees yet.
 json::Result BuildTables(PropsInfo& info, GameTables& tables) {
     if (!info.Aliens) return Missing("Aliens");
@@ -177,19 +191,25 @@ json::Result PropsData::LoadProps(std::string_view text) {
     // after the new set is published and outside the lock.
 }
 
+json::Result PropsData::LoadProps(std::string& text) {
+    std::shared_ptr<const GameTables> previous;
+    return LoadProps(text, previous);
+}
+
+json::Result PropsData::LoadProps(std::string& text, std::shared_ptr<const GameTables>& previous) {
+    PropsInfo info;
+    if (auto read = ReadShared([&](json::TextReader& reader) { return reader.ReadInPlace(text, info); }); !read)
+        return read;
+    return Publish(info, previous);
+}
+
 json::Result PropsData::LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous) {
     PropsInfo info;
-    {
-        LoadBuffers& buffers = SharedLoadBuffers();
-        std::lock_guard loading(buffers.mutex);
-        const json::Result result = buffers.reader.Read(text, info);
-        if (!buffers.keep) {
-            buffers.reader.Release();
-            json::ReleaseScratch();
-        }
-        if (!result) return Refuse(result.Message());
-    }
+    if (auto read = ReadShared([&](json::TextReader& reader) { return reader.Read(text, info); }); !read) return read;
+    return Publish(info, previous);
+}
 
+json::Result PropsData::Publish(PropsInfo& info, std::shared_ptr<const GameTables>& previous) {
     auto tables = std::make_shared<GameTables>();
     if (auto result = BuildTables(info, *tables); !result) return result;
     if (auto duplicate = tables->Catalogue.Build(tables))

@@ -12,6 +12,8 @@
 
 namespace data {
 
+struct PropsInfo;
+
 // The game tables of the run. The splash screen hands the downloaded document to
 // LoadProps; every other part reads the published set through Tables(). A load is
 // all or nothing: the new set is built aside and replaces the current one only when
@@ -42,6 +44,11 @@ public:
     // while); a running battle that holds the old set keeps it alive either way. On a
     // refusal `previous` is left as it was.
     json::Result LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous);
+    // The same for a document held in a string, read where it stands instead of through a
+    // copy when the string has json::k_inPlacePadding bytes of spare capacity (a downloaded
+    // body is received that way). Same outcome and messages; `text` is left as it was.
+    json::Result LoadProps(std::string& text);
+    json::Result LoadProps(std::string& text, std::shared_ptr<const GameTables>& previous);
 
     // The current set (an empty one before the first load). Never null.
     std::shared_ptr<const GameTables> Tables() const;
@@ -77,6 +84,8 @@ public:
 
 private:
     static std::shared_ptr<const GameTables> EmptyTables();
+    // Builds and publishes the set of a parsed document.
+    json::Result Publish(PropsInfo& info, std::shared_ptr<const GameTables>& previous);
 
     mutable std::mutex m_mutex;
     std::shared_ptr<const GameTables> m_tables;

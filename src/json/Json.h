@@ -613,12 +613,37 @@ public:
                                       [&](detail::RootReader read) { return detail::ReadText(text, read, *m_buffers); });
     }
 
+    // As Read, but reads an object or an array where it stands, without copying it, when
+    // `text` has json::k_inPlacePadding bytes of spare capacity past its end (a body received
+    // into storage reserved that much larger). Same outcome and message as Read, which it
+    // falls back on for any other text and to tell why a text is refused. `text` is left as
+    // it was.
+    template <class T>
+    Result ReadInPlace(std::string& text, T& target) {
+        {
+            T copy = target;
+            if (detail::ReadTextInPlace(
+                    text,
+                    [&](detail::Source& root, detail::ReadContext& context) {
+                        return detail::ReadAny(root, copy, context);
+                    },
+                    *m_buffers)) {
+                target = std::move(copy);
+                return Result::Ok();
+            }
+        }
+        return Read(std::string_view(text), target);
+    }
+
     // Gives the parser's and the buffer's memory back; the next read allocates them anew.
     void Release() { m_buffers = detail::MakeParseBuffers(); }
 
 private:
     detail::ParseBuffersHandle m_buffers;
 };
+
+// The spare capacity past a string's end that TextReader::ReadInPlace needs.
+inline constexpr std::size_t k_inPlacePadding = detail::k_inPlacePadding;
 
 // Gives back the storage the calling thread keeps for reading containers (about the size
 // of the largest containers read, for each item type); the next read allocates it anew.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "logging/Logger.h"
+#include "json/Json.h"
 
 namespace platform {
 namespace {
@@ -115,8 +116,9 @@ struct CurlHttpClient::Transfer {
             transfer.statusLine.assign(line.substr(0, std::min(line.size(), k_maxStatusLineBytes)));
         } else if (const std::optional<std::size_t> length = ContentLength(line)) {
             // A large body (the game tables) then grows in place instead of by doubling;
-            // never more than the answer may hold, whatever the header claims.
-            transfer.responseBody.reserve(std::min(*length, transfer.maxResponseBytes));
+            // never more than the answer may hold, whatever the header claims. The room
+            // past its end lets the JSON reader parse it where it stands, without a copy.
+            transfer.responseBody.reserve(std::min(*length, transfer.maxResponseBytes) + json::k_inPlacePadding);
         }
         return bytes;
     }

@@ -573,6 +573,53 @@ TEST(Record, AKeptReaderReadsEachTextOnItsOwn) {
     }
 }
 
+// Reading a text where it stands (a downloaded body with room past its end) gives exactly
+// what reading a copy gives: the same values, the same refusals with the same messages, a
+// target untouched by a read that fails halfway, and the text as it was.
+TEST(Record, AnInPlaceReadGivesWhatACopiedReadGives) {
+    const std::vector<std::string> texts = {
+        R"({"Level":5,"Name":"kept"})",
+        " \n\t{\"Name\":\"blank first\"}  \n",
+        R"([{"Level":2},{"Level":3,"Name":"b"}])",
+        R"({"Level":5,"Name":"half"} x)",
+        R"({"Level":5} {"Level":6})",
+        R"({"Name":"written first","Level":"x"})",
+        R"({"Level":5,"Name":)",
+        R"({"Name":"esc\"aped\u00e9"})",
+        "7",
+        "",
+    };
+    json::TextReader reader;
+    for (const std::string& text : texts) {
+        std::string body;
+        body.reserve(text.size() + json::k_inPlacePadding);
+        body = text;
+        const bool isList = text.find('[') != std::string::npos;
+        if (isList) {
+            std::vector<Squad> inPlace(1);
+            std::vector<Squad> copied(1);
+            const json::Result inPlaceResult = reader.ReadInPlace(body, inPlace);
+            const json::Result copiedResult = json::Read(text, copied);
+            EXPECT_EQ(inPlaceResult.Message(), copiedResult.Message()) << text;
+            ASSERT_EQ(inPlace.size(), copied.size()) << text;
+            for (std::size_t i = 0; i < inPlace.size(); ++i) {
+                EXPECT_EQ(inPlace[i].Level, copied[i].Level) << text;
+                EXPECT_EQ(inPlace[i].Name, copied[i].Name) << text;
+            }
+        } else {
+            Squad inPlace{9, "before"};
+            Squad copied{9, "before"};
+            const json::Result inPlaceResult = reader.ReadInPlace(body, inPlace);
+            const json::Result copiedResult = json::Read(text, copied);
+            EXPECT_EQ(static_cast<bool>(inPlaceResult), static_cast<bool>(copiedResult)) << text;
+            EXPECT_EQ(inPlaceResult.Message(), copiedResult.Message()) << text;
+            EXPECT_EQ(inPlace.Level, copied.Level) << text;
+            EXPECT_EQ(inPlace.Name, copied.Name) << text;
+        }
+        EXPECT_EQ(body, text);
+    }
+}
+
 }  // namespace
 }  // namespace jsontest
 

@@ -28,8 +28,11 @@ std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     // Read straight into a string of the file's size: a string stream would hold a
-    // second, doubling copy of a multi-megabyte tables file.
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    // second, doubling copy of a multi-megabyte tables file. The room past its end lets
+    // the tables load parse it where it stands instead of through a copy.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size) + json::k_inPlacePadding);
+    bytes.resize(static_cast<std::size_t>(size));
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(file.gcount()));
     return bytes;

@@ -151,6 +151,9 @@ private:
         m_response.prepare_payload();
         http::async_write(m_stream, m_response,
                           [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                              // Sent: a large answer (the game tables) is not kept while the
+                              // connection waits for its next request.
+                              self->m_response = {};
                               if (error || !keepAlive) {
                                   self->Close();
                                   return;

@@ -570,6 +570,33 @@ Result ReadText(std::string_view text, RootReader read, ParseBuffers& buffers) {
     return Result::Ok();
 }
 
+bool ReadTextInPlace(std::string& text, RootReader read, ParseBuffers& buffers) {
+    static_assert(k_inPlacePadding == simdjson::SIMDJSON_PADDING);
+    const std::size_t size = text.size();
+    if (text.capacity() - size < simdjson::SIMDJSON_PADDING) return false;
+    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    // A scalar root is no container to iterate: the bracketed read takes it.
+    if (first == std::string::npos || (text[first] != '{' && text[first] != '[')) return false;
+    // The parser reads ahead into the padding, which must not hold bytes of an earlier
+    // text; it fits in the string's spare room, so this neither moves nor copies it.
+    text.resize(size + simdjson::SIMDJSON_PADDING, '\0');
+    const simdjson::padded_string_view padded(text.data(), size, text.size());
+    ReadContext context;
+    bool ok = false;
+    ondemand::document document;
+    if (!buffers.parser.iterate(padded).get(document)) {
+        ondemand::value root;
+        if (!document.get_value().get(root)) {
+            OnDemandSource source(root);
+            // Past the root the document has no location left, as in ReadText.
+            const char* extra = nullptr;
+            ok = read(source, context) && document.current_location().get(extra) != simdjson::SUCCESS;
+        }
+    }
+    text.resize(size);
+    return ok;
+}
+
 Result ReadValue(const Value& value, RootReader read) {
     ReadContext context;
     ValueSource source(value);

@@ -22,6 +22,10 @@ namespace json::detail {
 
 using RootReader = FunctionRef<bool(Source& root, ReadContext& context)>;
 
+// The spare room past a string's end that lets a large document be read where it stands
+// (json::TextReader::ReadInPlace): what the parser reads ahead.
+inline constexpr std::size_t k_inPlacePadding = 64;
+
 // Parses the text (exactly one JSON value, surrounded by optional whitespace) and hands its
 // root to `read`.
 Result ReadText(std::string_view text, RootReader read);
@@ -36,6 +40,12 @@ ParseBuffersHandle MakeParseBuffers();
 // As ReadText, with the parser and the copy of the text kept in `buffers`, which grow to
 // the largest text read and are reused.
 Result ReadText(std::string_view text, RootReader read, ParseBuffers& buffers);
+// As ReadText with `buffers`, but parses `text` where it stands, without the copy: only
+// when the string has k_inPlacePadding bytes of spare room past its end (the parser reads
+// ahead into them) and holds an object or an array. False when it did not read the text
+// that way or the read failed: the caller then reads it with ReadText, which gives the
+// outcome and the message. `text` is left as it was either way.
+bool ReadTextInPlace(std::string& text, RootReader read, ParseBuffers& buffers);
 Result ReadValue(const Value& value, RootReader read);
 
 bool ReadTree(Source& source, Value& out, ReadContext& context);
