@@ -29,13 +29,18 @@ void PVPCombatResolver::LoadSnapshot(const CombatSnapshot& snapshotToLoad, Group
     m_actualPlayer = &GetPlayer(currentGroupType);
 }
 
-CombatResolver::Targets PVPCombatResolver::GetAliensToAttack(GroupType attacker, bool) {
+void PVPCombatResolver::GetAliensToAttack(GroupType attacker, bool, Targets& targets) {
+    targets.clear();
     GameAlienResolver* focused = GetFocusedAlien(attacker);
-    if (focused != nullptr && focused->IsAlive()) return {focused};
-    const Targets living = GetRival(attacker).Aliens();
-    if (living.empty()) return {};
-    const std::int32_t index = m_tavin->Next(0, static_cast<std::int32_t>(living.size()));
-    return {living[static_cast<std::size_t>(index)]};
+    if (focused != nullptr && focused->IsAlive()) {
+        targets.push_back(focused);
+        return;
+    }
+    const GameAlienGroupResolver& rival = GetRival(attacker);
+    const std::size_t living = rival.LivingCount();
+    if (living == 0) return;
+    const std::int32_t index = m_tavin->Next(0, static_cast<std::int32_t>(living));
+    targets.push_back(rival.LivingAt(static_cast<std::size_t>(index)));
 }
 
 void PVPCombatResolver::EnemyLose() {
