@@ -6,6 +6,7 @@
 #include "board/rules/BoardResolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace battle {
@@ -31,19 +32,27 @@ constexpr int CURVATURE_FIVE = 5;
 constexpr int DISTANCE_ONE = 1;
 constexpr int DISTANCE_DIAGONAL = 2;
 
-// Cells are walked by number (x * 5 + y); each cell's neighbour in each direction, -1
-// off the board.
+// Cells are walked by number (x * 5 + y); each cell's neighbour in each direction, or
+// k_offBoard, whose colour matches no orb.
+constexpr int k_offBoard = k_cells;
 constexpr auto k_neighbours = [] {
-    std::array<std::array<std::int8_t, Directions.size()>, k_cells> table{};
+    std::array<std::array<std::uint8_t, Directions.size()>, k_cells> table{};
     for (int s = 0; s < k_cells; ++s) {
         for (std::size_t d = 0; d < Directions.size(); ++d) {
             const Vector2Integer next = Bot::VectorRepresentation(s) + Directions[d];
-            table[static_cast<std::size_t>(s)][d] =
-                static_cast<std::int8_t>(board::BoardModel::Contains(next) ? Bot::ScalarRepresentation(next) : -1);
+            table[static_cast<std::size_t>(s)][d] = static_cast<std::uint8_t>(
+                board::BoardModel::Contains(next) ? Bot::ScalarRepresentation(next) : k_offBoard);
         }
     }
     return table;
 }();
+constexpr auto k_cellsByNumber = [] {
+    std::array<Vector2Integer, k_cells> cells{};
+    for (int s = 0; s < k_cells; ++s) cells[static_cast<std::size_t>(s)] = Bot::VectorRepresentation(s);
+    return cells;
+}();
+constexpr Vector2Integer CellOf(int s) { return k_cellsByNumber[static_cast<std::size_t>(s)]; }
+constexpr std::uint64_t k_allCells = (std::uint64_t{1} << k_cells) - 1;
 
 // A short list of distinct cell numbers held inline. A cell links only to the cells
 // around it (8 at most), and a hole's pivots stand next to the hole (4 at most).
@@ -75,10 +84,10 @@ private:
 // A separated match next to the pair (a, b): the hole and the pivot to swap into it, or
 // two equal cells for none. Any direction but up, down and right is read as left, the
 // diagonal ones included.
-std::pair<int, int> CheckSeparatedMatch(const std::array<ElementType, k_cells>& colours, int a, int b,
-                                        ElementType colour) {
-    const Vector2Integer av = Bot::VectorRepresentation(a);
-    const Vector2Integer bv = Bot::VectorRepresentation(b);
+template <class Colours>
+std::pair<int, int> CheckSeparatedMatch(const Colours& colours, int a, int b, ElementType colour) {
+    const Vector2Integer av = CellOf(a);
+    const Vector2Integer bv = CellOf(b);
     const Vector2Integer direction = bv - av;
     const auto at = [&](int cell) { return colours[static_cast<std::size_t>(cell)]; };
     constexpr int k_row = 5; // one column further, in cell numbers
@@ -181,11 +190,11 @@ board::RandomSource& Bot::Random() {
 Bot::Colours Bot::ReadColours() const {
     Colours colours;
     const auto& board = m_boardResolver->Board();
-    for (int s = 0; s < k_cells; ++s) {
-        const Vector2Integer cell = VectorRepresentation(s);
-        colours[static_cast<std::size_t>(s)] =
-            board[static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)].ElementType();
+    std::size_t s = 0;
+    for (const auto& column : board) {
+        for (const auto& orb : column) colours[s++] = orb.ElementType();
     }
+    colours[static_cast<std::size_t>(k_offBoard)] = ElementType::Count;
     return colours;
 }
 
@@ -277,10 +286,17 @@ std::optional<std::int32_t> Bot::FocusTarget() const {
 
 std::optional<Vector2Integer> Bot::FindSpecial() const {
     const std::vector<ElementType>& elements = m_boardResolver->OrbElements();
-    // The board's element list holds the five elements; the counts are kept inline.
+    // The board's element list holds the five elements; the counts are kept inline, and
+    // each element's place in the list (its first one) is looked up once.
     constexpr std::size_t k_elements = static_cast<std::size_t>(ElementType::Count);
     const std::size_t elementCount = std::min(elements.size(), k_elements);
-    const auto elementsEnd = elements.begin() + static_cast<std::ptrdiff_t>(elementCount);
+    constexpr std::size_t k_absent = k_elements;
+    std::array<std::size_t, k_elements + 1> place;
+    place.fill(k_absent);
+    for (std::size_t i = elementCount; i-- > 0;) {
+        const auto element = static_cast<std::size_t>(elements[i]);
+        if (element < place.size()) place[element] = i;
+    }
     std::array<int, k_elements> counts{};
     std::array<std::optional<Vector2Integer>, k_elements> bombs{};
     std::optional<Vector2Integer> cross;
@@ -288,13 +304,13 @@ std::optional<Vector2Integer> Bot::FindSpecial() const {
     for (int x = 0; x < board::BoardModel::k_columnCount; ++x) {
         for (int y = 0; y < board::BoardModel::k_rowCount; ++y) {
             const auto& orb = board[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            const auto slot = std::find(elements.begin(), elementsEnd, orb.ElementType());
-            const std::size_t index = static_cast<std::size_t>(slot - elements.begin());
+            const auto element = static_cast<std::size_t>(orb.ElementType());
+            const std::size_t index = element < place.size() ? place[element] : k_absent;
             if (orb.OrbType() == board::OrbType::SpecialColorBomb) {
-                if (slot != elementsEnd && !bombs[index]) bombs[index] = Vector2Integer{x, y};
+                if (index != k_absent && !bombs[index]) bombs[index] = Vector2Integer{x, y};
             } else if (orb.OrbType() == board::OrbType::SpecialCross) {
                 if (!cross) cross = Vector2Integer{x, y};
-            } else if (slot != elementsEnd) {
+            } else if (index != k_absent) {
                 ++counts[index];
             }
         }
@@ -324,13 +340,13 @@ void Bot::FindCandidates(std::vector<Candidate>& candidates) {
     candidates.clear();
     if (m_boardResolver == nullptr) return;
     candidates.reserve(2 * k_cells);
-    coordinatesAvailability.fill(false);
+    coordinatesAvailability = 0;
     const Colours colours = ReadColours();
     Walk walk;
     walk.colours = &colours;
     int start = 0;
     while (true) {
-        coordinatesAvailability[static_cast<std::size_t>(start)] = true;
+        coordinatesAvailability |= std::uint64_t{1} << start;
         walk.Reset(colours[static_cast<std::size_t>(start)]);
         walk.links[static_cast<std::size_t>(start)] = {};
         walk.lastLinked = start;
@@ -340,29 +356,28 @@ void Bot::FindCandidates(std::vector<Candidate>& candidates) {
             const CellNumbers<4>& pivots = walk.pivots[static_cast<std::size_t>(hole)];
             for (std::size_t i = 0; i < pivots.size(); ++i) candidates.push_back({pivots[i], hole});
         }
-        // The next group starts at the first cell not walked yet after the last one linked.
-        int next = -1;
-        for (int k = 1; k < k_cells; ++k) {
-            int cell = walk.lastLinked + k;
-            if (cell >= k_cells) cell -= k_cells;
-            if (!coordinatesAvailability[static_cast<std::size_t>(cell)]) {
-                next = cell;
-                break;
-            }
-        }
-        if (next < 0) return;
-        start = next;
+        // The next group starts at the first cell not walked yet after the last one
+        // linked, going round past the last cell.
+        const std::uint64_t open = ~coordinatesAvailability & k_allCells;
+        if (open == 0) return;
+        const std::uint64_t after = open & ~((std::uint64_t{2} << walk.lastLinked) - 1);
+        start = std::countr_zero(after != 0 ? after : open);
     }
 }
 
 void Bot::GroupWalk(Walk& walk, int current) {
     const auto& neighbours = k_neighbours[static_cast<std::size_t>(current)];
+    // The directions to a neighbour of the group's colour, in direction order; whether
+    // one has been walked is asked when its turn comes, as the walk goes on in between.
+    unsigned same = 0;
     for (std::size_t d = 0; d < neighbours.size(); ++d) {
+        same |= static_cast<unsigned>((*walk.colours)[neighbours[d]] == walk.colour) << d;
+    }
+    while (same != 0) {
+        const auto d = static_cast<std::size_t>(std::countr_zero(same));
+        same &= same - 1;
         const int next = neighbours[d];
-        if (next < 0 || (*walk.colours)[static_cast<std::size_t>(next)] != walk.colour ||
-            coordinatesAvailability[static_cast<std::size_t>(next)]) {
-            continue;
-        }
+        if ((coordinatesAvailability >> next & 1) != 0) continue;
         CheckAtDirection(walk, current, d, next);
         GroupWalk(walk, next);
     }
@@ -373,8 +388,8 @@ void Bot::GroupWalk(Walk& walk, int current) {
 void Bot::CheckAtDirection(Walk& walk, int pCell, std::size_t direction, int qCell) {
     const bool straight = direction < k_straightDirections;
     const Vector2Integer d = Directions[direction];
-    const Vector2Integer p = VectorRepresentation(pCell);
-    const Vector2Integer q = VectorRepresentation(qCell);
+    const Vector2Integer p = CellOf(pCell);
+    const Vector2Integer q = CellOf(qCell);
     walk.Links(pCell).push_back(qCell);
     walk.Link(qCell, pCell);
 
@@ -387,7 +402,7 @@ void Bot::CheckAtDirection(Walk& walk, int pCell, std::size_t direction, int qCe
     const CellNumbers<8>& pLinks = walk.Links(pCell);
     for (std::size_t i = 0; i < pLinks.size(); ++i) {
         const int mCell = pLinks[i];
-        const Vector2Integer m = VectorRepresentation(mCell);
+        const Vector2Integer m = CellOf(mCell);
         const Vector2Integer span = q - m;
         const int distance = span.sqrMagnitude();
         if (distance == CURVATURE_FIVE) {
@@ -412,7 +427,7 @@ void Bot::CheckAtDirection(Walk& walk, int pCell, std::size_t direction, int qCe
         }
     }
 
-    coordinatesAvailability[static_cast<std::size_t>(qCell)] = true;
+    coordinatesAvailability |= std::uint64_t{1} << qCell;
 }
 
 // ---- Scores -------------------------------------------------------------------------------------------

@@ -73,8 +73,9 @@ public:
 
 private:
     struct Walk;
-    // The board's elements by cell number, read once per decision.
-    using Colours = std::array<board::ElementType, 35>;
+    // The board's elements by cell number, read once per decision, and Count after them
+    // for the cells off the board.
+    using Colours = std::array<board::ElementType, 36>;
     // Whether an element is one of the squad's, by element value (Count included).
     using OwnElements = std::array<bool, static_cast<std::size_t>(board::ElementType::Count) + 1>;
 
@@ -91,7 +92,8 @@ private:
     const GameAlienGroupResolver* m_enemyAliens = nullptr;
     BotBehaviour m_botBehaviour = BotBehaviour::Behaviour2;
     BotConfig m_config;
-    std::array<bool, 35> coordinatesAvailability{};
+    // The cells walked, one bit per cell number.
+    std::uint64_t coordinatesAvailability = 0;
     // Made on first use from the tick count read at construction, unless reseeded first.
     std::unique_ptr<board::RandomSource> m_random;
     std::int32_t m_tickSeed = 0;
