@@ -826,6 +826,14 @@ BitBoard LineUpCells(BitBoard own) {
     return (three | twoAndOne | threeSides) & ~own & k_onBoard;
 }
 
+// The cells of the element next to a bit in one direction (a step of 1 up, -1 down, 8
+// right, -8 left), up to the first cell of another element or the edge of the board.
+int RunOf(BitBoard own, int bit, int step) {
+    int length = 0;
+    for (int next = bit + step; next >= 0 && next < 64 && ((own >> next) & 1) != 0; next += step) ++length;
+    return length;
+}
+
 } // namespace
 
 std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool firstOnly) const {
@@ -851,8 +859,7 @@ std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool fir
     // In scan order (x outer, y inner, which is bit order): a lone special first, then one
     // candidate per element in the element list's order.
     std::size_t count = 0;
-    const Vector2Integer directions[] = {Vector2Integer::up(), Vector2Integer::down(), Vector2Integer::left(),
-                                         Vector2Integer::right()};
+    constexpr int k_steps[] = {1, -1, -8, 8}; // up, down, left, right
     while (any != 0) {
         const int bit = std::countr_zero(any);
         any &= any - 1;
@@ -873,7 +880,7 @@ std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool fir
             candidate.cell = cell;
             candidate.element = candidateElement;
             for (std::size_t d = 0; d < 4; ++d) {
-                candidate.runs[d] = static_cast<std::int8_t>(RunLength(cell, directions[d], candidateElement));
+                candidate.runs[d] = static_cast<std::int8_t>(RunOf(byElement[e], bit, k_steps[d]));
             }
             if (firstOnly) return count;
         }
