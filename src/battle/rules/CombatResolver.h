@@ -97,6 +97,22 @@ public:
     board::Event<> OnNewGameSnapshot;
 
 protected:
+    // The rival's focused creature if it lives, else the living rival at the index that
+    // `draw`(number of living rivals) answers; nothing, and no draw, when none lives.
+    template <class Draw>
+    void FocusedOrDrawnTarget(GroupType attacker, Targets& targets, Draw draw) {
+        targets.clear();
+        GameAlienResolver* focused = GetFocusedAlien(attacker);
+        if (focused != nullptr && focused->IsAlive()) {
+            targets.push_back(focused);
+            return;
+        }
+        const GameAlienGroupResolver& rival = GetRival(attacker);
+        const std::size_t living = rival.LivingCount();
+        if (living == 0) return;
+        targets.push_back(rival.LivingAt(static_cast<std::size_t>(draw(static_cast<std::int32_t>(living)))));
+    }
+
     CombatSnapshot& LastCombatSnapshot();
     // AddGameSnapshot, FillSnapshotInfo, OnNewGameSnapshot.
     void OpenGameSnapshot();

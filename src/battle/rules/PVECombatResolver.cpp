@@ -119,16 +119,7 @@ void PVECombatResolver::GetAliensToAttack(GroupType attacker, bool isUltimate, T
         targets.assign(1, drawn);
         return;
     }
-    targets.clear();
-    GameAlienResolver* focused = GetFocusedAlien(attacker);
-    if (focused != nullptr && focused->IsAlive()) {
-        targets.push_back(focused);
-        return;
-    }
-    const GameAlienGroupResolver& rival = GetRival(attacker);
-    const std::size_t living = rival.LivingCount();
-    if (living == 0) return;
-    targets.push_back(rival.LivingAt(static_cast<std::size_t>(random.Next(static_cast<int>(living)))));
+    FocusedOrDrawnTarget(attacker, targets, [&random](std::int32_t living) { return random.Next(living); });
 }
 
 void PVECombatResolver::AttackEnd(bool isUltimate, GameAlienResolver& attacker, GameAlienResolver& hittedAlien,

@@ -30,17 +30,7 @@ void PVPCombatResolver::LoadSnapshot(const CombatSnapshot& snapshotToLoad, Group
 }
 
 void PVPCombatResolver::GetAliensToAttack(GroupType attacker, bool, Targets& targets) {
-    targets.clear();
-    GameAlienResolver* focused = GetFocusedAlien(attacker);
-    if (focused != nullptr && focused->IsAlive()) {
-        targets.push_back(focused);
-        return;
-    }
-    const GameAlienGroupResolver& rival = GetRival(attacker);
-    const std::size_t living = rival.LivingCount();
-    if (living == 0) return;
-    const std::int32_t index = m_tavin->Next(0, static_cast<std::int32_t>(living));
-    targets.push_back(rival.LivingAt(static_cast<std::size_t>(index)));
+    FocusedOrDrawnTarget(attacker, targets, [this](std::int32_t living) { return m_tavin->Next(0, living); });
 }
 
 void PVPCombatResolver::EnemyLose() {
