@@ -6,6 +6,8 @@
 #include "board/rules/BoardResolver.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 
 namespace battle {
 
@@ -21,6 +23,8 @@ constexpr std::array<Vector2Integer, 8> Directions = {
     Vector2Integer{0, 1},  Vector2Integer{1, 0},   Vector2Integer{0, -1}, Vector2Integer{-1, 0},
     Vector2Integer{-1, 1}, Vector2Integer{-1, -1}, Vector2Integer{1, -1}, Vector2Integer{1, 1},
 };
+// The first four are the straight ones.
+constexpr std::size_t k_straightDirections = 4;
 
 // Squared distances between two cells linked to the same cell; at 0 and 8 no pattern.
 constexpr int CURVATURE_FOUR = 4;
@@ -28,96 +32,133 @@ constexpr int CURVATURE_FIVE = 5;
 constexpr int DISTANCE_ONE = 1;
 constexpr int DISTANCE_DIAGONAL = 2;
 
-constexpr bool IsStraight(Vector2Integer step) { return step.x == 0 || step.y == 0; }
+// Cells are walked by number (x * 5 + y); each cell's neighbour in each direction, or
+// k_offBoard, whose colour matches no orb.
+constexpr int k_offBoard = k_cells;
+constexpr auto k_neighbours = [] {
+    std::array<std::array<std::uint8_t, Directions.size()>, k_cells> table{};
+    for (int s = 0; s < k_cells; ++s) {
+        for (std::size_t d = 0; d < Directions.size(); ++d) {
+            const Vector2Integer next = Bot::VectorRepresentation(s) + Directions[d];
+            table[static_cast<std::size_t>(s)][d] = static_cast<std::uint8_t>(
+                board::BoardModel::Contains(next) ? Bot::ScalarRepresentation(next) : k_offBoard);
+        }
+    }
+    return table;
+}();
+constexpr auto k_cellsByNumber = [] {
+    std::array<Vector2Integer, k_cells> cells{};
+    for (int s = 0; s < k_cells; ++s) cells[static_cast<std::size_t>(s)] = Bot::VectorRepresentation(s);
+    return cells;
+}();
+constexpr Vector2Integer CellOf(int s) { return k_cellsByNumber[static_cast<std::size_t>(s)]; }
+constexpr std::uint64_t k_allCells = (std::uint64_t{1} << k_cells) - 1;
 
-} // namespace
-
-// A short list of cell numbers held inline: a cell links only to cells around it, and a
-// hole's pivots stand around the hole, so a list rarely outgrows the inline part; one
-// that does goes on in a heap list, in the same order.
+// A short list of distinct cell numbers held inline. A cell links only to the cells
+// around it (8 at most), and a hole's pivots stand next to the hole (4 at most).
+template <std::size_t Capacity>
 class CellNumbers {
 public:
-    CellNumbers() = default;
-    explicit CellNumbers(int first) { push_back(first); }
-
     std::size_t size() const { return m_size; }
-    int operator[](std::size_t i) const { return i < k_inline ? m_inline[i] : m_more[i - k_inline]; }
+    int operator[](std::size_t i) const { return m_cells[i]; }
+    void Reset(int first) {
+        m_cells[0] = static_cast<std::int8_t>(first);
+        m_size = 1;
+    }
     void push_back(int cell) {
-        if (m_size < k_inline) {
-            m_inline[m_size] = cell;
-        } else {
-            m_more.push_back(cell);
-        }
-        ++m_size;
+        assert(m_size < Capacity && "a cell links to its neighbours only");
+        m_cells[m_size++] = static_cast<std::int8_t>(cell);
     }
     bool Contains(int cell) const {
         for (std::size_t i = 0; i < m_size; ++i) {
-            if ((*this)[i] == cell) return true;
+            if (m_cells[i] == cell) return true;
         }
         return false;
     }
 
 private:
-    static constexpr std::size_t k_inline = 8;
-    std::array<int, k_inline> m_inline{};
-    std::vector<int> m_more;
-    std::size_t m_size = 0;
+    std::array<std::int8_t, Capacity> m_cells;
+    std::uint8_t m_size = 0;
 };
 
-// The tables of one group walk: links between same-coloured cells and holes with their
-// pivots, both keyed by cell number and walked in insertion order. Each cell is linked
-// and is a hole at most once per walk.
-struct Bot::Walk {
-    ElementType colour = ElementType::Fire;
-    std::array<int, k_cells> linkIndex;
-    std::array<std::pair<int, CellNumbers>, k_cells> links;
-    std::size_t linkCount = 0;
-    std::array<int, k_cells> holeIndex;
-    std::array<std::pair<int, CellNumbers>, k_cells> holes;
-    std::size_t holeCount = 0;
-
-    Walk() {
-        linkIndex.fill(-1);
-        holeIndex.fill(-1);
+// A separated match next to the pair (a, b): the hole and the pivot to swap into it, or
+// two equal cells for none. Any direction but up, down and right is read as left, the
+// diagonal ones included.
+template <class Colours>
+std::pair<int, int> CheckSeparatedMatch(const Colours& colours, int a, int b, ElementType colour) {
+    const Vector2Integer av = CellOf(a);
+    const Vector2Integer bv = CellOf(b);
+    const Vector2Integer direction = bv - av;
+    const auto at = [&](int cell) { return colours[static_cast<std::size_t>(cell)]; };
+    constexpr int k_row = 5; // one column further, in cell numbers
+    std::pair<int, int> result{0, 0};
+    if (direction == Vector2Integer::up()) {
+        if (av.y >= 2 && at(a - 2) == colour) result = {a - 1, a - 2};
+        if (bv.y <= 2 && at(b + 2) == colour) result = {b + 1, b + 2};
+    } else if (direction == Vector2Integer::down()) {
+        if (bv.y >= 2 && at(b - 2) == colour) result = {b - 1, b - 2};
+        if (av.y <= 2 && at(a + 2) == colour) result = {a + 1, a + 2};
+    } else if (direction == Vector2Integer::right()) {
+        if (av.x >= 2 && at(a - 2 * k_row) == colour) result = {a - k_row, a - 2 * k_row};
+        if (bv.x <= 4 && at(b + 2 * k_row) == colour) result = {b + k_row, b + 2 * k_row};
+    } else {
+        if (bv.x >= 2 && at(b - 2 * k_row) == colour) result = {b - k_row, b - 2 * k_row};
+        if (av.x <= 4 && at(a + 2 * k_row) == colour) result = {a + k_row, a + 2 * k_row};
     }
+    return result;
+}
 
-    // Ready for the next group; only the entries used are undone.
+} // namespace
+
+// The tables of one group walk: the links between same-coloured cells, by cell number
+// (each cell is linked once per search, so a later group never reads an earlier group's
+// lists), and the holes with their pivots, in the order the holes were found.
+struct Bot::Walk {
+    const Colours* colours = nullptr;
+    ElementType colour = ElementType::Fire;
+    std::array<CellNumbers<8>, k_cells> links;
+    int lastLinked = 0;
+    std::array<std::int8_t, k_cells> holes;
+    std::size_t holeCount = 0;
+    std::array<CellNumbers<4>, k_cells> pivots;
+    std::array<bool, k_cells> isHole{};
+
+    // Ready for the next group; only the holes used are undone.
     void Reset(ElementType groupColour) {
-        for (std::size_t i = 0; i < linkCount; ++i) linkIndex[static_cast<std::size_t>(links[i].first)] = -1;
-        for (std::size_t i = 0; i < holeCount; ++i) holeIndex[static_cast<std::size_t>(holes[i].first)] = -1;
-        linkCount = 0;
+        for (std::size_t i = 0; i < holeCount; ++i) isHole[static_cast<std::size_t>(holes[i])] = false;
         holeCount = 0;
         colour = groupColour;
     }
 
-    CellNumbers& Links(int cell) { return links[static_cast<std::size_t>(linkIndex[static_cast<std::size_t>(cell)])].second; }
+    CellNumbers<8>& Links(int cell) { return links[static_cast<std::size_t>(cell)]; }
 
-    void AddLinks(int cell, CellNumbers list) {
-        linkIndex[static_cast<std::size_t>(cell)] = static_cast<int>(linkCount);
-        links[linkCount++] = {cell, std::move(list)};
+    void Link(int cell, int first) {
+        links[static_cast<std::size_t>(cell)].Reset(first);
+        lastLinked = cell;
     }
 
     // A hole found by a separated match counts only the first time.
-    void AddNewHole(Vector2Integer hole, Vector2Integer pivot) {
+    void AddNewHole(int hole, int pivot) {
         if (hole == pivot) return;
-        const int h = ScalarRepresentation(hole);
-        if (holeIndex[static_cast<std::size_t>(h)] >= 0) return;
-        holeIndex[static_cast<std::size_t>(h)] = static_cast<int>(holeCount);
-        holes[holeCount++] = {h, CellNumbers(ScalarRepresentation(pivot))};
+        assert(hole >= 0 && hole < k_cells && "a hole lies on the board");
+        const auto h = static_cast<std::size_t>(hole);
+        if (isHole[h]) return;
+        isHole[h] = true;
+        holes[holeCount++] = static_cast<std::int8_t>(hole);
+        pivots[h].Reset(pivot);
     }
 
     // A hole of a pattern collects every distinct pivot.
     void AddHole(Vector2Integer hole, Vector2Integer pivot) {
-        if (hole == pivot) return;
         const int h = ScalarRepresentation(hole);
         const int p = ScalarRepresentation(pivot);
-        const int index = holeIndex[static_cast<std::size_t>(h)];
-        if (index < 0) {
-            AddNewHole(hole, pivot);
+        if (h == p) return;
+        if (!isHole[static_cast<std::size_t>(h)]) {
+            AddNewHole(h, p);
             return;
         }
-        CellNumbers& pivots = holes[static_cast<std::size_t>(index)].second;
-        if (!pivots.Contains(p)) pivots.push_back(p);
+        CellNumbers<4>& holePivots = pivots[static_cast<std::size_t>(h)];
+        if (!holePivots.Contains(p)) holePivots.push_back(p);
     }
 };
 
@@ -132,29 +173,45 @@ Bot::Bot(const board::BoardResolver& boardResolver, const GameAlienGroupResolver
       m_enemyAliens(&enemyAliens),
       m_botBehaviour(behaviour),
       m_config(config),
-      m_random(std::make_unique<board::SubtractiveRandom>(BattleRandom::TickCount())) {}
+      m_tickSeed(BattleRandom::TickCount()) {}
 
 Bot::Bot(std::optional<BotConfig> config)
     : m_botBehaviour(static_cast<BotBehaviour>(config.value_or(BotConfig{}).Behaviour)),
       m_config(config.value_or(BotConfig{})),
-      m_random(std::make_unique<board::SubtractiveRandom>(BattleRandom::TickCount())) {}
+      m_tickSeed(BattleRandom::TickCount()) {}
 
 void Bot::Reseed(std::int32_t seed) { m_random = std::make_unique<board::SubtractiveRandom>(seed); }
 
-ElementType Bot::ColorAt(Vector2Integer cell) const { return m_boardResolver->GetOrbTypeAt(cell); }
+board::RandomSource& Bot::Random() {
+    if (!m_random) m_random = std::make_unique<board::SubtractiveRandom>(m_tickSeed);
+    return *m_random;
+}
 
-bool Bot::IsOwnElement(ElementType element) const {
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_aliens->Size()); ++i) {
-        if (m_aliens->FocusedAlien(i)->AlienType() == element) return true;
+Bot::Colours Bot::ReadColours() const {
+    Colours colours;
+    const auto& board = m_boardResolver->Board();
+    std::size_t s = 0;
+    for (const auto& column : board) {
+        for (const auto& orb : column) colours[s++] = orb.ElementType();
     }
-    return false;
+    colours[static_cast<std::size_t>(k_offBoard)] = ElementType::Count;
+    return colours;
+}
+
+Bot::OwnElements Bot::ReadOwnElements() const {
+    OwnElements own{};
+    for (const GameAlienResolver* alien : m_aliens->Squad()) {
+        const auto element = static_cast<std::size_t>(alien->AlienType());
+        if (element < own.size()) own[element] = true;
+    }
+    return own;
 }
 
 // ---- The action --------------------------------------------------------------------------------
 
 std::optional<Bot::Action> Bot::getAction() {
     if (m_boardResolver == nullptr || m_aliens == nullptr || m_enemyAliens == nullptr) return std::nullopt;
-    for (const GameAlienResolver* alien : m_aliens->AllAliens()) {
+    for (const GameAlienResolver* alien : m_aliens->Squad()) {
         if (alien->UltimateAvailable() && alien->IsAlive()) {
             ++ultimates;
             return Action{BotAction::UltimateAttack, {Vector2Integer{alien->squadPosition, 0}}};
@@ -165,29 +222,37 @@ std::optional<Bot::Action> Bot::getAction() {
         ++turns;
         return Action{BotAction::SpecialBomb, {*special}};
     }
-    const std::vector<Candidate> candidates = GetPossibleSwapPositions();
+    FindCandidates(m_candidates);
+    const std::vector<Candidate>& candidates = m_candidates;
     if (candidates.empty()) return std::nullopt;
 
-    std::vector<int> scores;
-    scores.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) scores.push_back(GetPotentialDamage(candidate));
+    // Scores only read the board, so the random behaviour scores just its choice.
+    const Colours colours = ReadColours();
+    const OwnElements own = ReadOwnElements();
     std::size_t chosen = 0;
-    if (m_botBehaviour == BotBehaviour::Behaviour2) {
-        for (std::size_t i = 1; i < scores.size(); ++i) {
-            if (scores[i] > scores[chosen]) chosen = i; // the first of the highest
-        }
-    } else if (m_botBehaviour == BotBehaviour::Behaviour3) {
-        for (std::size_t i = 1; i < scores.size(); ++i) {
-            if (scores[i] <= scores[chosen]) chosen = i; // the last of the lowest
+    int chosenScore = 0;
+    if (m_botBehaviour == BotBehaviour::Behaviour2 || m_botBehaviour == BotBehaviour::Behaviour3) {
+        const bool best = m_botBehaviour == BotBehaviour::Behaviour2;
+        chosenScore = Score(candidates[0], colours, own);
+        for (std::size_t i = 1; i < candidates.size(); ++i) {
+            const int score = Score(candidates[i], colours, own);
+            // The first of the highest, or the last of the lowest.
+            if (best ? score > chosenScore : score <= chosenScore) {
+                chosen = i;
+                chosenScore = score;
+            }
         }
     } else {
-        chosen = static_cast<std::size_t>(m_random->Next(static_cast<int>(candidates.size())));
+        chosen = static_cast<std::size_t>(Random().Next(static_cast<int>(candidates.size())));
+        chosenScore = Score(candidates[chosen], colours, own);
     }
 
-    Action action{BotAction::Movement,
-                  {VectorRepresentation(candidates[chosen][0]), VectorRepresentation(candidates[chosen][1])}};
+    Action action{BotAction::Movement, {}};
+    action.second.reserve(3); // pivot, hole and a focus
+    action.second.push_back(VectorRepresentation(candidates[chosen][0]));
+    action.second.push_back(VectorRepresentation(candidates[chosen][1]));
     if (const std::optional<std::int32_t> target = FocusTarget()) action.second.push_back({*target, 0});
-    orbsPerSwap += scores[chosen];
+    orbsPerSwap += chosenScore;
     ++swaps;
     ++turns;
     return action;
@@ -196,14 +261,15 @@ std::optional<Bot::Action> Bot::getAction() {
 std::optional<std::int32_t> Bot::FocusTarget() const {
     const GameAlienResolver* focus = nullptr;
     if (m_config.FocusOnWeakest) {
-        for (const GameAlienResolver* enemy : m_enemyAliens->Aliens()) {
+        for (const GameAlienResolver* enemy : m_enemyAliens->Squad()) {
+            if (!enemy->IsAlive()) continue;
             if (focus == nullptr || enemy->GetGameAlienModel().CurrentEnergy < focus->GetGameAlienModel().CurrentEnergy) {
                 focus = enemy;
             }
         }
     } else if (m_config.FocusThreshold > 0.0f) {
         const float threshold = m_config.FocusThreshold / 100.0f;
-        for (const GameAlienResolver* enemy : m_enemyAliens->AllAliens()) {
+        for (const GameAlienResolver* enemy : m_enemyAliens->Squad()) {
             const GameAlienModel& model = enemy->GetGameAlienModel();
             if (enemy->IsAlive() &&
                 static_cast<float>(model.CurrentEnergy) / static_cast<float>(model.TotalEnergy) < threshold) {
@@ -220,10 +286,17 @@ std::optional<std::int32_t> Bot::FocusTarget() const {
 
 std::optional<Vector2Integer> Bot::FindSpecial() const {
     const std::vector<ElementType>& elements = m_boardResolver->OrbElements();
-    // The board's element list holds the five elements; the counts are kept inline.
+    // The board's element list holds the five elements; the counts are kept inline, and
+    // each element's place in the list (its first one) is looked up once.
     constexpr std::size_t k_elements = static_cast<std::size_t>(ElementType::Count);
     const std::size_t elementCount = std::min(elements.size(), k_elements);
-    const auto elementsEnd = elements.begin() + static_cast<std::ptrdiff_t>(elementCount);
+    constexpr std::size_t k_absent = k_elements;
+    std::array<std::size_t, k_elements + 1> place;
+    place.fill(k_absent);
+    for (std::size_t i = elementCount; i-- > 0;) {
+        const auto element = static_cast<std::size_t>(elements[i]);
+        if (element < place.size()) place[element] = i;
+    }
     std::array<int, k_elements> counts{};
     std::array<std::optional<Vector2Integer>, k_elements> bombs{};
     std::optional<Vector2Integer> cross;
@@ -231,13 +304,13 @@ std::optional<Vector2Integer> Bot::FindSpecial() const {
     for (int x = 0; x < board::BoardModel::k_columnCount; ++x) {
         for (int y = 0; y < board::BoardModel::k_rowCount; ++y) {
             const auto& orb = board[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            const auto slot = std::find(elements.begin(), elementsEnd, orb.ElementType());
-            const std::size_t index = static_cast<std::size_t>(slot - elements.begin());
+            const auto element = static_cast<std::size_t>(orb.ElementType());
+            const std::size_t index = element < place.size() ? place[element] : k_absent;
             if (orb.OrbType() == board::OrbType::SpecialColorBomb) {
-                if (slot != elementsEnd && !bombs[index]) bombs[index] = Vector2Integer{x, y};
+                if (index != k_absent && !bombs[index]) bombs[index] = Vector2Integer{x, y};
             } else if (orb.OrbType() == board::OrbType::SpecialCross) {
                 if (!cross) cross = Vector2Integer{x, y};
-            } else if (slot != elementsEnd) {
+            } else if (index != k_absent) {
                 ++counts[index];
             }
         }
@@ -259,71 +332,81 @@ std::optional<Vector2Integer> Bot::FindSpecial() const {
 
 std::vector<Bot::Candidate> Bot::GetPossibleSwapPositions() {
     std::vector<Candidate> candidates;
-    if (m_boardResolver == nullptr) return candidates;
+    FindCandidates(candidates);
+    return candidates;
+}
+
+void Bot::FindCandidates(std::vector<Candidate>& candidates) {
+    candidates.clear();
+    if (m_boardResolver == nullptr) return;
     candidates.reserve(2 * k_cells);
-    coordinatesAvailability.fill(false);
-    int start = 0;
+    coordinatesAvailability = 0;
+    const Colours colours = ReadColours();
     Walk walk;
+    walk.colours = &colours;
+    int start = 0;
     while (true) {
-        coordinatesAvailability[static_cast<std::size_t>(start)] = true;
-        walk.Reset(ColorAt(VectorRepresentation(start)));
-        walk.AddLinks(start, CellNumbers{});
-        GroupWalk(walk, VectorRepresentation(start));
+        coordinatesAvailability |= std::uint64_t{1} << start;
+        walk.Reset(colours[static_cast<std::size_t>(start)]);
+        walk.links[static_cast<std::size_t>(start)] = {};
+        walk.lastLinked = start;
+        GroupWalk(walk, start);
         for (std::size_t h = 0; h < walk.holeCount; ++h) {
-            const auto& [hole, pivots] = walk.holes[h];
+            const int hole = walk.holes[h];
+            const CellNumbers<4>& pivots = walk.pivots[static_cast<std::size_t>(hole)];
             for (std::size_t i = 0; i < pivots.size(); ++i) candidates.push_back({pivots[i], hole});
         }
-        const int last = walk.links[walk.linkCount - 1].first;
-        int next = -1;
-        for (int k = 1; k < k_cells; ++k) {
-            const int cell = (last + k) % k_cells;
-            if (!coordinatesAvailability[static_cast<std::size_t>(cell)]) {
-                next = cell;
-                break;
-            }
-        }
-        if (next < 0) return candidates;
-        start = next;
+        // The next group starts at the first cell not walked yet after the last one
+        // linked, going round past the last cell.
+        const std::uint64_t open = ~coordinatesAvailability & k_allCells;
+        if (open == 0) return;
+        const std::uint64_t after = open & ~((std::uint64_t{2} << walk.lastLinked) - 1);
+        start = std::countr_zero(after != 0 ? after : open);
     }
 }
 
-void Bot::GroupWalk(Walk& walk, Vector2Integer current) {
-    for (const Vector2Integer direction : Directions) {
-        // Most neighbours are of another colour or walked already: those are told here,
-        // without the call.
-        const Vector2Integer next = current + direction;
-        if (!board::BoardModel::Contains(next) || ColorAt(next) != walk.colour ||
-            coordinatesAvailability[static_cast<std::size_t>(ScalarRepresentation(next))]) {
-            continue;
-        }
-        if (CheckAtDirection(walk, current, direction)) GroupWalk(walk, next);
+void Bot::GroupWalk(Walk& walk, int current) {
+    const auto& neighbours = k_neighbours[static_cast<std::size_t>(current)];
+    // The directions to a neighbour of the group's colour, in direction order; whether
+    // one has been walked is asked when its turn comes, as the walk goes on in between.
+    unsigned same = 0;
+    for (std::size_t d = 0; d < neighbours.size(); ++d) {
+        same |= static_cast<unsigned>((*walk.colours)[neighbours[d]] == walk.colour) << d;
+    }
+    while (same != 0) {
+        const auto d = static_cast<std::size_t>(std::countr_zero(same));
+        same &= same - 1;
+        const int next = neighbours[d];
+        if ((coordinatesAvailability >> next & 1) != 0) continue;
+        CheckAtDirection(walk, current, d, next);
+        GroupWalk(walk, next);
     }
 }
 
-bool Bot::CheckAtDirection(Walk& walk, Vector2Integer p, Vector2Integer d) {
-    const Vector2Integer q = p + d;
-    if (!board::BoardModel::Contains(q) || ColorAt(q) != walk.colour ||
-        coordinatesAvailability[static_cast<std::size_t>(ScalarRepresentation(q))]) {
-        return false;
-    }
-    const int pCell = ScalarRepresentation(p);
-    const int qCell = ScalarRepresentation(q);
+// Links q, reached from p in the given direction, and records the holes the new link
+// opens with the cells already linked to p.
+void Bot::CheckAtDirection(Walk& walk, int pCell, std::size_t direction, int qCell) {
+    const bool straight = direction < k_straightDirections;
+    const Vector2Integer d = Directions[direction];
+    const Vector2Integer p = CellOf(pCell);
+    const Vector2Integer q = CellOf(qCell);
     walk.Links(pCell).push_back(qCell);
-    walk.AddLinks(qCell, CellNumbers(pCell));
+    walk.Link(qCell, pCell);
 
-    if (IsStraight(d)) {
-        const auto [hole, pivot] = CheckSeparatedMatch(p, q, walk.colour);
+    if (straight) {
+        const auto [hole, pivot] = CheckSeparatedMatch(*walk.colours, pCell, qCell, walk.colour);
         walk.AddNewHole(hole, pivot);
     }
 
     // The entries of P's list; appends below only ever go to other cells' lists.
-    for (std::size_t i = 0; i < walk.Links(pCell).size(); ++i) {
-        const int mCell = walk.Links(pCell)[i];
-        const Vector2Integer m = VectorRepresentation(mCell);
+    const CellNumbers<8>& pLinks = walk.Links(pCell);
+    for (std::size_t i = 0; i < pLinks.size(); ++i) {
+        const int mCell = pLinks[i];
+        const Vector2Integer m = CellOf(mCell);
         const Vector2Integer span = q - m;
         const int distance = span.sqrMagnitude();
         if (distance == CURVATURE_FIVE) {
-            if (IsStraight(d)) {
+            if (straight) {
                 if (d.y == 0) walk.AddHole({m.x, p.y}, m);
                 else walk.AddHole({p.x, m.y}, m);
             } else if (p.x != m.x) {
@@ -335,8 +418,8 @@ bool Bot::CheckAtDirection(Walk& walk, Vector2Integer p, Vector2Integer d) {
             if (span.y == 0) walk.AddHole({p.x, q.y}, p);
             else walk.AddHole({q.x, p.y}, p);
         } else if (distance == DISTANCE_ONE || distance == DISTANCE_DIAGONAL) {
-            if (!(IsStraight(d) && distance == DISTANCE_DIAGONAL)) {
-                const auto [hole, pivot] = CheckSeparatedMatch(q, m, walk.colour);
+            if (!(straight && distance == DISTANCE_DIAGONAL)) {
+                const auto [hole, pivot] = CheckSeparatedMatch(*walk.colours, qCell, mCell, walk.colour);
                 walk.AddNewHole(hole, pivot);
             }
             walk.Links(mCell).push_back(qCell);
@@ -344,66 +427,52 @@ bool Bot::CheckAtDirection(Walk& walk, Vector2Integer p, Vector2Integer d) {
         }
     }
 
-    coordinatesAvailability[static_cast<std::size_t>(qCell)] = true;
-    return true;
-}
-
-std::pair<Vector2Integer, Vector2Integer> Bot::CheckSeparatedMatch(Vector2Integer a, Vector2Integer b,
-                                                                  ElementType colour) const {
-    const Vector2Integer up = Vector2Integer::up();
-    const Vector2Integer down = Vector2Integer::down();
-    const Vector2Integer left = Vector2Integer::left();
-    const Vector2Integer right = Vector2Integer::right();
-    std::pair<Vector2Integer, Vector2Integer> result{{0, 0}, {0, 0}};
-    const Vector2Integer direction = b - a;
-    if (direction == up) {
-        if (a.y >= 2 && ColorAt({a.x, a.y - 2}) == colour) result = {a + down, a + 2 * down};
-        if (b.y <= 2 && ColorAt({b.x, b.y + 2}) == colour) result = {b + up, b + 2 * up};
-    } else if (direction == down) {
-        if (b.y >= 2 && ColorAt({b.x, b.y - 2}) == colour) result = {b + down, b + 2 * down};
-        if (a.y <= 2 && ColorAt({a.x, a.y + 2}) == colour) result = {a + up, a + 2 * up};
-    } else if (direction == right) {
-        if (a.x >= 2 && ColorAt({a.x - 2, a.y}) == colour) result = {a + left, a + 2 * left};
-        if (b.x <= 4 && ColorAt({b.x + 2, b.y}) == colour) result = {b + right, b + 2 * right};
-    } else {
-        if (b.x >= 2 && ColorAt({b.x - 2, b.y}) == colour) result = {b + left, b + 2 * left};
-        if (a.x <= 4 && ColorAt({a.x + 2, a.y}) == colour) result = {a + right, a + 2 * right};
-    }
-    return result;
+    coordinatesAvailability |= std::uint64_t{1} << qCell;
 }
 
 // ---- Scores -------------------------------------------------------------------------------------------
 
-int Bot::Run(Vector2Integer cell, Vector2Integer step, ElementType colour) const {
-    int count = 0;
-    for (Vector2Integer next = cell + step; board::BoardModel::Contains(next) && ColorAt(next) == colour;
-         next = next + step) {
-        ++count;
-    }
-    return count;
+int Bot::GetPotentialDamage(const Candidate& candidate) const {
+    return Score(candidate, ReadColours(), ReadOwnElements());
 }
 
-int Bot::GetPotentialDamage(const Candidate& candidate) const {
+int Bot::Score(const Candidate& candidate, const Colours& colours, const OwnElements& own) {
+    const auto colourAt = [&](Vector2Integer cell) {
+        return board::BoardModel::Contains(cell) ? colours[static_cast<std::size_t>(ScalarRepresentation(cell))]
+                                                 : ElementType::Count;
+    };
+    const auto isOwn = [&](ElementType element) {
+        const auto index = static_cast<std::size_t>(element);
+        return index < own.size() && own[index];
+    };
+    const auto run = [&](Vector2Integer cell, Vector2Integer step, ElementType colour) {
+        int count = 0;
+        for (Vector2Integer next = cell + step; board::BoardModel::Contains(next) && colourAt(next) == colour;
+             next = next + step) {
+            ++count;
+        }
+        return count;
+    };
     const Vector2Integer pivot = VectorRepresentation(candidate[0]);
     const Vector2Integer hole = VectorRepresentation(candidate[1]);
     const Vector2Integer e = hole - pivot;
     const Vector2Integer side1{-e.y, e.x};
     const Vector2Integer side2{e.y, -e.x};
     int score = 0;
-    const ElementType pivotColour = ColorAt(pivot);
-    if (IsOwnElement(pivotColour)) {
-        const int c = Run(hole, e, pivotColour);
-        const int h = Run(hole, side1, pivotColour);
-        const int t = Run(hole, side2, pivotColour);
+    const ElementType pivotColour = colourAt(pivot);
+    if (isOwn(pivotColour)) {
+        const int c = run(hole, e, pivotColour);
+        const int h = run(hole, side1, pivotColour);
+        const int t = run(hole, side2, pivotColour);
         score = c >= 2 ? c : 0;
         if (h + t > 1) score += h + t + 1;
         else if (c > 1) score += 1;
     }
-    const ElementType holeColour = ColorAt(hole);
-    if (IsOwnElement(holeColour)) {
-        const int c = Run(pivot, Vector2Integer{0, 0} - e, holeColour);
-        const int h = Run(pivot, side1, holeColour);
-        const int t = Run(pivot, side2, holeColour);
+    const ElementType holeColour = colourAt(hole);
+    if (isOwn(holeColour)) {
+        const int c = run(pivot, Vector2Integer{0, 0} - e, holeColour);
+        const int h = run(pivot, side1, holeColour);
+        const int t = run(pivot, side2, holeColour);
         if (c >= 2) score += c;
         if (h + t > 1) score += h + t + 1;
         else if (c > 1) score += 1;

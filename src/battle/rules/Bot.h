@@ -46,8 +46,8 @@ public:
     // ultimate, special or candidate swap).
     std::optional<Action> getAction();
 
-    // The random behaviour's own generator, seeded from the tick count when the bot is
-    // built; a tool reseeds it to repeat a run.
+    // The random behaviour's own generator, seeded from the tick count read when the bot
+    // is built; a tool reseeds it to repeat a run.
     void Reseed(std::int32_t seed);
     // Tests: a scripted generator instead.
     void SetRandomForTests(std::unique_ptr<board::RandomSource> random) { m_random = std::move(random); }
@@ -73,23 +73,32 @@ public:
 
 private:
     struct Walk;
+    // The board's elements by cell number, read once per decision, and Count after them
+    // for the cells off the board.
+    using Colours = std::array<board::ElementType, 36>;
+    // Whether an element is one of the squad's, by element value (Count included).
+    using OwnElements = std::array<bool, static_cast<std::size_t>(board::ElementType::Count) + 1>;
 
-    board::ElementType ColorAt(board::Vector2Integer cell) const;
-    bool IsOwnElement(board::ElementType element) const;
-    int Run(board::Vector2Integer cell, board::Vector2Integer step, board::ElementType colour) const;
-    void GroupWalk(Walk& walk, board::Vector2Integer current);
-    bool CheckAtDirection(Walk& walk, board::Vector2Integer current, board::Vector2Integer direction);
-    std::pair<board::Vector2Integer, board::Vector2Integer> CheckSeparatedMatch(board::Vector2Integer a,
-                                                                                board::Vector2Integer b,
-                                                                                board::ElementType colour) const;
+    Colours ReadColours() const;
+    OwnElements ReadOwnElements() const;
+    void FindCandidates(std::vector<Candidate>& candidates);
+    void GroupWalk(Walk& walk, int current);
+    void CheckAtDirection(Walk& walk, int p, std::size_t direction, int q);
+    static int Score(const Candidate& candidate, const Colours& colours, const OwnElements& own);
+    board::RandomSource& Random();
 
     const board::BoardResolver* m_boardResolver = nullptr;
     const GameAlienGroupResolver* m_aliens = nullptr;
     const GameAlienGroupResolver* m_enemyAliens = nullptr;
     BotBehaviour m_botBehaviour = BotBehaviour::Behaviour2;
     BotConfig m_config;
-    std::array<bool, 35> coordinatesAvailability{};
+    // The cells walked, one bit per cell number.
+    std::uint64_t coordinatesAvailability = 0;
+    // Made on first use from the tick count read at construction, unless reseeded first.
     std::unique_ptr<board::RandomSource> m_random;
+    std::int32_t m_tickSeed = 0;
+    // Kept from decision to decision, so that a decision allocates nothing.
+    std::vector<Candidate> m_candidates;
 };
 
 } // namespace battle

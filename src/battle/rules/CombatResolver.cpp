@@ -46,26 +46,31 @@ void CombatResolver::CollectMatchOrbs(const board::ElementCounts& deactivatedOrb
     std::optional<AlienGroupSnapshot>& sideSnapshot =
         m_actualPlayer->GroupType() == GroupType::Ally ? combat.player1Aliens : combat.player2Aliens;
     const float multiplier = m_tables->CollectElementMultiplier();
+    const std::span<GameAlienResolver* const> squad = m_actualPlayer->Squad();
 
     CollectOrbsStep step;
+    std::size_t collecting = 0;
+    for (const auto& entry : deactivatedOrbElements) {
+        collecting += static_cast<std::size_t>(std::count_if(
+            squad.begin(), squad.end(), [&](const GameAlienResolver* alien) { return alien->AlienType() == entry.first; }));
+    }
+    step.aliens.reserve(collecting);
     for (const auto& [element, count] : deactivatedOrbElements) {
-        for (GameAlienResolver* alien : m_actualPlayer->GetAlienControllers(element, false)) {
+        for (GameAlienResolver* alien : squad) {
+            if (alien->AlienType() != element) continue;
             // A dead creature gains no magic, but its orbs still count: it attacks with them.
             if (alien->IsAlive()) alien->CollectOrb(TruncateToInt(multiplier * static_cast<float>(count)));
             std::vector<AlienSnapshot>& entries = sideSnapshot->gameAliens;
             const auto position = static_cast<std::size_t>(alien->squadPosition);
             if (position < entries.size()) entries[position].alienModel = alien->GetGameAlienModel();
-            AlienSnapshot collected;
-            collected.squadPosition = alien->squadPosition;
-            collected.alienModel = alien->GetGameAlienModel();
-            step.aliens.push_back(std::move(collected));
+            step.aliens.emplace_back(alien->squadPosition, alien->GetGameAlienModel());
 
-            auto entry = std::find_if(m_collectedOrbs.begin(), m_collectedOrbs.end(),
+            auto found = std::find_if(m_collectedOrbs.begin(), m_collectedOrbs.end(),
                                       [&](const auto& pair) { return pair.first == alien; });
-            if (entry == m_collectedOrbs.end()) {
+            if (found == m_collectedOrbs.end()) {
                 m_collectedOrbs.emplace_back(alien, count);
             } else {
-                entry->second = WrappingAdd(entry->second, count);
+                found->second = WrappingAdd(found->second, count);
             }
         }
     }
@@ -87,26 +92,36 @@ void CombatResolver::MakeAllAliensAttack(std::int32_t focusedAlien, GameMode mod
     const GroupType acting = m_actualPlayer->GroupType();
     GetRival(acting).FocusedAlienPosition = focusedAlien;
     // Taken out first: an attack never adds orbs, but the map must be empty afterwards
-    // whatever happens in between.
-    const auto collected = std::move(m_collectedOrbs);
-    m_collectedOrbs.clear();
-    for (const auto& [alien, count] : collected) {
+    // whatever happens in between. Both lists keep their storage for the next move.
+    m_attackers.clear();
+    m_attackers.swap(m_collectedOrbs);
+    // One record per attacker.
+    std::vector<AlienAttacker>& records = LastCombatSnapshot().alienAttackers;
+    records.reserve(records.size() + m_attackers.size());
+    for (const auto& [alien, count] : m_attackers) {
         // Fresh targets for every attacker: one killed by an earlier attacker is replaced.
-        const Targets targets = GetAliensToAttack(acting, false);
-        Attack(*alien, targets, static_cast<float>(count), mode, false);
+        GetAliensToAttack(acting, false, m_targets);
+        Attack(*alien, m_targets, static_cast<float>(count), mode, false);
     }
+    m_attackers.clear();
 }
 
-CombatResolver::Targets CombatResolver::GetAliensToAttack(GroupType attacker, bool) {
+void CombatResolver::GetAliensToAttack(GroupType attacker, bool, Targets& targets) {
+    targets.clear();
     GameAlienResolver* focused = GetFocusedAlien(attacker);
-    if (focused != nullptr && focused->IsAlive()) return {focused};
-    return GetRival(attacker).Aliens();
+    if (focused != nullptr && focused->IsAlive()) {
+        targets.push_back(focused);
+        return;
+    }
+    for (GameAlienResolver* alien : GetRival(attacker).Squad()) {
+        if (alien->IsAlive()) targets.push_back(alien);
+    }
 }
 
 void CombatResolver::Attack(GameAlienResolver& attacker, const Targets& aliensToAttack, float orbsCollected,
                             GameMode mode, bool isUltimate) {
-    AlienAttacker record;
-    record.Attacker = attacker.GetSnapshot();
+    AlienAttacker record{attacker.GetSnapshot(), {}};
+    record.AlienDefenderDamage.reserve(aliensToAttack.size());
     const float v = mode == GameMode::PVP ? m_tables->PVPDamageMultiplier() : 1.0f;
     const auto n = static_cast<std::int32_t>(aliensToAttack.size());
     for (GameAlienResolver* target : aliensToAttack) {
@@ -121,11 +136,8 @@ void CombatResolver::Attack(GameAlienResolver& attacker, const Targets& aliensTo
         const std::int32_t damage = CeilToInt(v * static_cast<float>(inner));
         target->ReceiveDamage(damage);
         if (target->IsAlive()) AttackEnd(isUltimate, attacker, *target, n, a * orbsCollected);
-        DefenderDamage hit;
-        hit.Item1 = target->GetSnapshot();
-        hit.Item2 = AlienDamage{damage, orbsCollected};
-        hit.Item3 = target->CurrentMagic();
-        record.AlienDefenderDamage.push_back(std::move(hit));
+        record.AlienDefenderDamage.emplace_back(target->GetSnapshot(), AlienDamage{damage, orbsCollected},
+                                                target->CurrentMagic());
     }
     if (isUltimate) {
         if (AlienUltimate* ultimate = m_snapshotManager->GetCurrentUltimateSnapshot()) {
@@ -153,15 +165,12 @@ void CombatResolver::FillSnapshotInfo() {
 void CombatResolver::RefreshAlienGroupSnapshotModel(AlienGroupSnapshot& groupSnapshot,
                                                     const GameAlienGroupResolver& group) {
     std::vector<AlienSnapshot>& entries = groupSnapshot.gameAliens;
-    const std::vector<GameAlienResolver*> aliens = group.AllAliens();
+    const std::span<GameAlienResolver* const> aliens = group.Squad();
     for (std::size_t i = 0; i < aliens.size(); ++i) {
         if (i < entries.size()) {
             entries[i].alienModel = aliens[i]->GetGameAlienModel();
         } else {
-            AlienSnapshot entry;
-            entry.squadPosition = aliens[i]->squadPosition;
-            entry.alienModel = aliens[i]->GetGameAlienModel();
-            entries.push_back(std::move(entry));
+            entries.emplace_back(aliens[i]->squadPosition, aliens[i]->GetGameAlienModel());
         }
     }
     if (entries.size() > aliens.size()) entries.resize(aliens.size());
@@ -221,7 +230,7 @@ void CombatResolver::MakeUltimateAttack(GroupType group, std::int32_t pos, std::
 
 void CombatResolver::RefillAllyAliensEnergy() {
     OpenGameSnapshot();
-    for (GameAlienResolver* alien : m_allyAliens->AllAliens()) {
+    for (GameAlienResolver* alien : m_allyAliens->Squad()) {
         GameAlienModel& model = alien->GetGameAlienModel();
         model.Alive = true;
         model.CurrentEnergy = model.TotalEnergy;

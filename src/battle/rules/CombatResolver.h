@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
     // The move's attacks: every creature that took orbs, in the order it first took
     // them, with targets taken afresh for each.
     virtual void MakeAllAliensAttack(std::int32_t focusedAlien, GameMode mode);
-    // The base: the rival's focused creature if it lives, else every living rival.
-    virtual Targets GetAliensToAttack(GroupType attacker, bool isUltimate);
+    // The base: the rival's focused creature if it lives, else every living rival. The
+    // targets replace what `targets` held.
+    virtual void GetAliensToAttack(GroupType attacker, bool isUltimate, Targets& targets);
     virtual void EnemyLose();
     // After a hit that left its target alive (only the PvE resolver acts on it).
     virtual void AttackEnd(bool isUltimate, GameAlienResolver& attacker, GameAlienResolver& hittedAlien,
@@ -95,6 +97,22 @@ public:
     board::Event<> OnNewGameSnapshot;
 
 protected:
+    // The rival's focused creature if it lives, else the living rival at the index that
+    // `draw`(number of living rivals) answers; nothing, and no draw, when none lives.
+    template <class Draw>
+    void FocusedOrDrawnTarget(GroupType attacker, Targets& targets, Draw draw) {
+        targets.clear();
+        GameAlienResolver* focused = GetFocusedAlien(attacker);
+        if (focused != nullptr && focused->IsAlive()) {
+            targets.push_back(focused);
+            return;
+        }
+        const GameAlienGroupResolver& rival = GetRival(attacker);
+        const std::size_t living = rival.LivingCount();
+        if (living == 0) return;
+        targets.push_back(rival.LivingAt(static_cast<std::size_t>(draw(static_cast<std::int32_t>(living)))));
+    }
+
     CombatSnapshot& LastCombatSnapshot();
     // AddGameSnapshot, FillSnapshotInfo, OnNewGameSnapshot.
     void OpenGameSnapshot();
@@ -107,6 +125,10 @@ protected:
     // Orbs each acting creature took during the move, in the order of first collection;
     // empty between moves.
     std::vector<std::pair<GameAlienResolver*, std::int32_t>> m_collectedOrbs;
+    // Working lists kept from move to move: the attackers being played and one attack's
+    // targets.
+    std::vector<std::pair<GameAlienResolver*, std::int32_t>> m_attackers;
+    Targets m_targets;
     GameAlienGroupResolver* m_actualPlayer = nullptr;
     SnapshotManager* m_snapshotManager = nullptr;
     std::shared_ptr<const BattleTables> m_tables;

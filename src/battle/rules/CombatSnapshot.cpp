@@ -7,11 +7,9 @@ namespace battle {
 AlienGroupSnapshot AlienGroupSnapshot::FromSquad(const GameAlienGroupResolver& squad) {
     AlienGroupSnapshot group;
     group.gameAliens.reserve(squad.Size());
-    for (const GameAlienResolver* alien : squad.AllAliens()) {
-        AlienSnapshot entry;
-        entry.squadPosition = alien->squadPosition;
-        entry.alienModel = alien->GetGameAlienModel();
-        group.gameAliens.push_back(std::move(entry));
+    for (const GameAlienResolver* alien : squad.Squad()) {
+        // Built in place: the model is copied once.
+        group.gameAliens.emplace_back(alien->squadPosition, alien->GetGameAlienModel());
     }
     return group;
 }

@@ -13,10 +13,10 @@ void FocusAttackUltimateResolver::UseUltimate(GameAlienResolver& alien, CombatRe
     if (target == nullptr || !target->IsAlive()) {
         // A draw only when the focus is missing or dead; with no living rival a dead focus
         // stays the target, and without any target nothing is recorded.
-        const CombatResolver::Targets living = rival.Aliens();
-        if (!living.empty()) {
-            const std::int32_t index = alien.GetTavin().Next(0, static_cast<std::int32_t>(living.size()));
-            target = living[static_cast<std::size_t>(index)];
+        const std::size_t living = rival.LivingCount();
+        if (living != 0) {
+            const std::int32_t index = alien.GetTavin().Next(0, static_cast<std::int32_t>(living));
+            target = rival.LivingAt(static_cast<std::size_t>(index));
         } else if (target == nullptr) {
             return;
         }

@@ -3,6 +3,7 @@
 #include "battle/rules/BattleError.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace battle {
 
@@ -50,9 +51,12 @@ void GameAlienGroupResolver::Replace(battle::GroupType group, Tavin& pTavin,
     m_tavin = &pTavin;
     m_squadSize = static_cast<std::int32_t>(loaded.size());
     m_gameAlienControllers = std::move(loaded);
+    m_squad.clear();
+    m_squad.reserve(m_gameAlienControllers.size());
     // Every creature's death counter, replacing any earlier handler.
     for (const auto& alien : m_gameAlienControllers) {
         alien->OnAlienDie = [this](GameAlienResolver& dead) { RefreshAlienDeads(dead); };
+        m_squad.push_back(alien.get());
     }
 }
 
@@ -60,37 +64,44 @@ GameAlienResolver* GameAlienGroupResolver::FocusedAlien(std::int32_t focusedPosi
     if (focusedPosition < 0 || static_cast<std::size_t>(focusedPosition) >= m_gameAlienControllers.size()) {
         return nullptr;
     }
-    return m_gameAlienControllers[static_cast<std::size_t>(focusedPosition)].get();
+    return m_squad[static_cast<std::size_t>(focusedPosition)];
 }
 
 std::vector<GameAlienResolver*> GameAlienGroupResolver::Aliens() const {
     std::vector<GameAlienResolver*> living;
-    living.reserve(m_gameAlienControllers.size());
-    for (const auto& alien : m_gameAlienControllers) {
-        if (alien->IsAlive()) living.push_back(alien.get());
+    living.reserve(m_squad.size());
+    for (GameAlienResolver* alien : m_squad) {
+        if (alien->IsAlive()) living.push_back(alien);
     }
     return living;
 }
 
-std::vector<GameAlienResolver*> GameAlienGroupResolver::AllAliens() const {
-    std::vector<GameAlienResolver*> all;
-    all.reserve(m_gameAlienControllers.size());
-    for (const auto& alien : m_gameAlienControllers) all.push_back(alien.get());
-    return all;
-}
+std::vector<GameAlienResolver*> GameAlienGroupResolver::AllAliens() const { return m_squad; }
 
 std::vector<GameAlienResolver*> GameAlienGroupResolver::GetAlienControllers(board::ElementType alienType,
                                                                            bool onlyAlive) const {
     std::vector<GameAlienResolver*> found;
-    for (const auto& alien : m_gameAlienControllers) {
-        if (alien->AlienType() == alienType && (!onlyAlive || alien->IsAlive())) found.push_back(alien.get());
+    for (GameAlienResolver* alien : m_squad) {
+        if (alien->AlienType() == alienType && (!onlyAlive || alien->IsAlive())) found.push_back(alien);
     }
     return found;
 }
 
 bool GameAlienGroupResolver::HasLivingAlien() const {
-    return std::any_of(m_gameAlienControllers.begin(), m_gameAlienControllers.end(),
-                       [](const auto& alien) { return alien->IsAlive(); });
+    return std::any_of(m_squad.begin(), m_squad.end(), [](const GameAlienResolver* alien) { return alien->IsAlive(); });
+}
+
+std::size_t GameAlienGroupResolver::LivingCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_squad.begin(), m_squad.end(), [](const GameAlienResolver* alien) { return alien->IsAlive(); }));
+}
+
+GameAlienResolver* GameAlienGroupResolver::LivingAt(std::size_t i) const {
+    for (GameAlienResolver* alien : m_squad) {
+        if (alien->IsAlive() && i-- == 0) return alien;
+    }
+    assert(false && "LivingAt past the living creatures");
+    return nullptr;
 }
 
 } // namespace battle

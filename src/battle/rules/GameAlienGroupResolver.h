@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace battle {
@@ -39,7 +40,13 @@ public:
     std::vector<GameAlienResolver*> Aliens() const;
     std::vector<GameAlienResolver*> AllAliens() const;
     std::vector<GameAlienResolver*> GetAlienControllers(board::ElementType alienType, bool onlyAlive) const;
+    // Every creature in squad order, read in place: the rules walk the squads many times
+    // a move and need no list of their own. Valid until the next load.
+    std::span<GameAlienResolver* const> Squad() const { return m_squad; }
     bool HasLivingAlien() const;
+    std::size_t LivingCount() const;
+    // The i-th living creature in squad order; i below LivingCount().
+    GameAlienResolver* LivingAt(std::size_t i) const;
 
     void ResetRoundAliens() { m_aliensDead = 0; }
     void RefreshAlienDeads(GameAlienResolver&) { ++m_aliensDead; }
@@ -59,6 +66,7 @@ private:
     Tavin* m_tavin = nullptr;
     battle::GroupType m_groupType = GroupType::Ally;
     std::vector<std::unique_ptr<GameAlienResolver>> m_gameAlienControllers;
+    std::vector<GameAlienResolver*> m_squad; // the same creatures, as handed out
     std::int32_t m_aliensDead = 0;
     std::int32_t m_squadSize = 0;
 };

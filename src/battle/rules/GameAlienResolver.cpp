@@ -74,13 +74,7 @@ void GameAlienResolver::LoadGameAlienController(const GameAlienModel& model) {
 void GameAlienResolver::InitializeUltimate() { m_ultimate = UltimateBaseResolver::ForType(m_gameAlienModel.UltimateType); }
 
 AlienSnapshot GameAlienResolver::GetSnapshot() const {
-    AlienSnapshot snapshot;
-    snapshot.squadPosition = squadPosition;
-    snapshot.alienModel = m_gameAlienModel;
-    snapshot.dropsAnEgg = DropsAnEgg;
-    snapshot.orbsToDrop = OrbsToDrop;
-    snapshot.ultimateDoneInThisTurn = false;
-    return snapshot;
+    return AlienSnapshot{squadPosition, m_gameAlienModel, false, OrbsToDrop, DropsAnEgg};
 }
 
 void GameAlienResolver::ReceiveDamage(std::int32_t lifePoints) {

@@ -104,24 +104,22 @@ void PVECombatResolver::UsePVEAlienUltimate(GameAlienResolver& alien) {
 void PVECombatResolver::CheckEnemyAttack() {
     for (GameAlienResolver* enemy : LivingEnemiesInRandomOrder()) {
         if (!enemy->PVEAttack()) continue;
-        const Targets targets = GetAliensToAttack(GroupType::Enemy, false);
-        Attack(*enemy, targets, enemy->Cabronity() * static_cast<float>(enemy->Every()), GameMode::PVE, false);
+        GetAliensToAttack(GroupType::Enemy, false, m_targets);
+        Attack(*enemy, m_targets, enemy->Cabronity() * static_cast<float>(enemy->Every()), GameMode::PVE, false);
     }
     FillSnapshotInfo();
 }
 
-CombatResolver::Targets PVECombatResolver::GetAliensToAttack(GroupType attacker, bool isUltimate) {
+void PVECombatResolver::GetAliensToAttack(GroupType attacker, bool isUltimate, Targets& targets) {
     board::RandomSource& random = BattleRandom::Pve();
     if (attacker == GroupType::Enemy && !isUltimate) {
-        const Targets candidates = CombatResolver::GetAliensToAttack(attacker, isUltimate);
-        if (candidates.empty()) return {};
-        return {candidates[static_cast<std::size_t>(random.Next(static_cast<int>(candidates.size())))]};
+        CombatResolver::GetAliensToAttack(attacker, isUltimate, targets);
+        if (targets.empty()) return;
+        GameAlienResolver* const drawn = targets[static_cast<std::size_t>(random.Next(static_cast<int>(targets.size())))];
+        targets.assign(1, drawn);
+        return;
     }
-    GameAlienResolver* focused = GetFocusedAlien(attacker);
-    if (focused != nullptr && focused->IsAlive()) return {focused};
-    const Targets living = GetRival(attacker).Aliens();
-    if (living.empty()) return {};
-    return {living[static_cast<std::size_t>(random.Next(static_cast<int>(living.size())))]};
+    FocusedOrDrawnTarget(attacker, targets, [&random](std::int32_t living) { return random.Next(living); });
 }
 
 void PVECombatResolver::AttackEnd(bool isUltimate, GameAlienResolver& attacker, GameAlienResolver& hittedAlien,

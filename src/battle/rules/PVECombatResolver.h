@@ -22,7 +22,7 @@ public:
     void MakeAllAliensAttack(std::int32_t focusedAlien, GameMode mode) override;
     // At most one creature: the focused one if alive, else one living rival at a drawn
     // index.
-    Targets GetAliensToAttack(GroupType attacker, bool isUltimate) override;
+    void GetAliensToAttack(GroupType attacker, bool isUltimate, Targets& targets) override;
     void EnemyLose() override;
     // An enemy that survives a normal hit absorbs part of its orbs.
     void AttackEnd(bool isUltimate, GameAlienResolver& attacker, GameAlienResolver& hittedAlien,

@@ -29,13 +29,8 @@ void PVPCombatResolver::LoadSnapshot(const CombatSnapshot& snapshotToLoad, Group
     m_actualPlayer = &GetPlayer(currentGroupType);
 }
 
-CombatResolver::Targets PVPCombatResolver::GetAliensToAttack(GroupType attacker, bool) {
-    GameAlienResolver* focused = GetFocusedAlien(attacker);
-    if (focused != nullptr && focused->IsAlive()) return {focused};
-    const Targets living = GetRival(attacker).Aliens();
-    if (living.empty()) return {};
-    const std::int32_t index = m_tavin->Next(0, static_cast<std::int32_t>(living.size()));
-    return {living[static_cast<std::size_t>(index)]};
+void PVPCombatResolver::GetAliensToAttack(GroupType attacker, bool, Targets& targets) {
+    FocusedOrDrawnTarget(attacker, targets, [this](std::int32_t living) { return m_tavin->Next(0, living); });
 }
 
 void PVPCombatResolver::EnemyLose() {

@@ -15,7 +15,7 @@ public:
     void LoadSnapshot(const CombatSnapshot& snapshotToLoad, GroupType currentGroupType) override;
     // The rival's focused creature if it lives; else one living rival drawn from the
     // sequence (one position consumed); else none.
-    Targets GetAliensToAttack(GroupType attacker, bool isUltimate) override;
+    void GetAliensToAttack(GroupType attacker, bool isUltimate, Targets& targets) override;
     void EnemyLose() override;
     GameMode UltimateMode() const override { return GameMode::PVP; }
 

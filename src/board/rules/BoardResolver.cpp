@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <stdexcept>
 #include <string>
@@ -789,75 +790,99 @@ void BoardResolver::StoreBoard(BoardSnapshot& snapshot) const {
 
 // ---- Hints and reshuffles ------------------------------------------------------------------
 
-// Every run a candidate needs starts next to its cell and holds one element, so the
-// lengths of the runs of like orbs through every cell, in each direction, are counted
-// once for the board; a cell's candidates are then read off its four neighbours.
-std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool firstOnly) const {
-    // The elements with a border of cells that match nothing, and [direction][x][y]: the
-    // cells of (x, y)'s element from (x, y) on in that direction, (x, y) included, 0 on
-    // the border; directions up, down, left, right. Board cell (x, y) is at (x + 1, y + 1).
-    constexpr int k_width = k_columns + 2;
-    constexpr int k_height = k_rows + 2;
-    constexpr std::int8_t k_border = -1;
-    using Grid = std::array<std::array<std::int8_t, k_height>, k_width>;
-    Grid element;
-    for (auto& column : element) column.fill(k_border);
-    for (int x = 0; x < k_columns; ++x) {
-        for (int y = 0; y < k_rows; ++y) element[x + 1][y + 1] = static_cast<std::int8_t>(m_board[x][y].ElementType());
-    }
-    std::array<Grid, 4> like{};
-    for (int x = 1; x <= k_columns; ++x) {
-        for (int y = 1; y <= k_rows; ++y) {
-            const std::int8_t own = element[x][y];
-            like[1][x][y] = static_cast<std::int8_t>(element[x][y - 1] == own ? like[1][x][y - 1] + 1 : 1);
-            like[2][x][y] = static_cast<std::int8_t>(element[x - 1][y] == own ? like[2][x - 1][y] + 1 : 1);
-        }
-    }
-    for (int x = k_columns; x >= 1; --x) {
-        for (int y = k_rows; y >= 1; --y) {
-            const std::int8_t own = element[x][y];
-            like[0][x][y] = static_cast<std::int8_t>(element[x][y + 1] == own ? like[0][x][y + 1] + 1 : 1);
-            like[3][x][y] = static_cast<std::int8_t>(element[x + 1][y] == own ? like[3][x + 1][y] + 1 : 1);
-        }
-    }
+// Whether an element, put in a cell, would line up with the runs of that element next to
+// the cell (three cells or more in all) is read off one bit board per element: bit
+// x * 8 + y for cell (x, y), so a column's three spare bits keep the shifts of up to three
+// rows inside it and a shift by whole columns goes off the board on either side.
+namespace {
 
-    std::size_t count = 0;
-    constexpr int k_dx[] = {0, 0, -1, 1};
-    constexpr int k_dy[] = {1, -1, 0, 0};
+using BitBoard = std::uint64_t;
+
+constexpr int Bit(int x, int y) { return x * 8 + y; }
+
+constexpr BitBoard k_onBoard = [] {
+    BitBoard cells = 0;
+    for (int x = 0; x < k_columns; ++x) cells |= BitBoard{(1u << k_rows) - 1} << Bit(x, 0);
+    return cells;
+}();
+
+// The cells (not of the element) where the runs of the element's cells next to them
+// add up to three or more, from the element's cells.
+BitBoard LineUpCells(BitBoard own) {
+    constexpr int k_up = 1;
+    constexpr int k_right = 8;
+    // [1] a run of at least one, [2] of at least two, [3] of at least three cells of the
+    // element, starting next to the cell: up, down, left, right.
+    const BitBoard up1 = own >> k_up, up2 = up1 & (own >> 2 * k_up), up3 = up2 & (own >> 3 * k_up);
+    const BitBoard down1 = own << k_up, down2 = down1 & (own << 2 * k_up), down3 = down2 & (own << 3 * k_up);
+    const BitBoard left1 = own << k_right, left2 = left1 & (own << 2 * k_right), left3 = left2 & (own << 3 * k_right);
+    const BitBoard right1 = own >> k_right, right2 = right1 & (own >> 2 * k_right),
+                   right3 = right2 & (own >> 3 * k_right);
+    // Three in one run; two in one and one more in another; or one in each of three.
+    const BitBoard three = up3 | down3 | left3 | right3;
+    const BitBoard twoAndOne = (up2 & (down1 | left1 | right1)) | (down2 & (up1 | left1 | right1)) |
+                               (left2 & (up1 | down1 | right1)) | (right2 & (up1 | down1 | left1));
+    const BitBoard threeSides = (up1 & down1 & (left1 | right1)) | (left1 & right1 & (up1 | down1));
+    return (three | twoAndOne | threeSides) & ~own & k_onBoard;
+}
+
+// The cells of the element next to a bit in one direction (a step of 1 up, -1 down, 8
+// right, -8 left), up to the first cell of another element or the edge of the board.
+int RunOf(BitBoard own, int bit, int step) {
+    int length = 0;
+    for (int next = bit + step; next >= 0 && next < 64 && ((own >> next) & 1) != 0; next += step) ++length;
+    return length;
+}
+
+} // namespace
+
+std::size_t BoardResolver::FindCandidates(std::span<Candidate> storage, bool firstOnly) const {
+    constexpr std::size_t k_elements = static_cast<std::size_t>(ElementType::Count);
+    std::array<BitBoard, k_elements> byElement{};
+    BitBoard specials = 0;
     for (int x = 0; x < k_columns; ++x) {
         for (int y = 0; y < k_rows; ++y) {
             const OrbControllerNoView& orb = m_board[x][y];
-            if (orb.HasSpecial()) {
-                Candidate& lone = storage[count++];
-                lone = Candidate{};
-                lone.cell = {x, y};
-                lone.lone = true;
-                if (firstOnly) return count;
-            }
-            // The neighbour in each direction, its element and the run it starts; the
-            // runs of one element add up (the border's run is 0).
-            std::array<std::int8_t, 4> neighbour{};
-            std::array<std::int8_t, 4> run{};
-            std::array<int, static_cast<std::size_t>(ElementType::Count) + 2> total{};
-            int longest = 0;
+            const BitBoard bit = BitBoard{1} << Bit(x, y);
+            const auto element = static_cast<std::size_t>(orb.ElementType());
+            if (element < k_elements) byElement[element] |= bit;
+            if (orb.HasSpecial()) specials |= bit;
+        }
+    }
+    std::array<BitBoard, k_elements> lineUp{};
+    BitBoard any = specials;
+    for (std::size_t e = 0; e < k_elements; ++e) {
+        lineUp[e] = LineUpCells(byElement[e]);
+        any |= lineUp[e];
+    }
+
+    // In scan order (x outer, y inner, which is bit order): a lone special first, then one
+    // candidate per element in the element list's order.
+    std::size_t count = 0;
+    constexpr int k_steps[] = {1, -1, -8, 8}; // up, down, left, right
+    while (any != 0) {
+        const int bit = std::countr_zero(any);
+        any &= any - 1;
+        const BitBoard mask = BitBoard{1} << bit;
+        const Vector2Integer cell{bit / 8, bit % 8};
+        if ((specials & mask) != 0) {
+            Candidate& lone = storage[count++];
+            lone = Candidate{};
+            lone.cell = cell;
+            lone.lone = true;
+            if (firstOnly) return count;
+        }
+        for (const ElementType candidateElement : orbElements) {
+            const auto e = static_cast<std::size_t>(candidateElement);
+            if (e >= k_elements || (lineUp[e] & mask) == 0) continue;
+            Candidate& candidate = storage[count++];
+            candidate = Candidate{};
+            candidate.cell = cell;
+            candidate.element = candidateElement;
             for (std::size_t d = 0; d < 4; ++d) {
-                const int nx = x + 1 + k_dx[d];
-                const int ny = y + 1 + k_dy[d];
-                neighbour[d] = element[nx][ny];
-                run[d] = like[d][nx][ny];
-                longest = std::max(longest, total[static_cast<std::size_t>(neighbour[d] + 1)] += run[d]);
+                candidate.runs[d] = static_cast<std::int8_t>(RunOf(byElement[e], bit, k_steps[d]));
             }
-            if (longest < 3) continue;
-            for (const ElementType candidateElement : orbElements) {
-                const auto value = static_cast<std::int8_t>(candidateElement);
-                if (candidateElement == orb.ElementType() || total[static_cast<std::size_t>(value + 1)] < 3) continue;
-                Candidate& candidate = storage[count++];
-                candidate = Candidate{};
-                candidate.cell = {x, y};
-                candidate.element = candidateElement;
-                for (std::size_t d = 0; d < 4; ++d) candidate.runs[d] = neighbour[d] == value ? run[d] : 0;
-                if (firstOnly) return count;
-            }
+            if (firstOnly) return count;
         }
     }
     return count;

@@ -25,18 +25,25 @@ SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
     std::int32_t m = Subtract(k_seedBase, magnitude);
     m_seedArray[55] = m;
     std::int32_t k = 1;
+    // j runs through (21 * i) mod 55.
+    int j = 0;
     for (int i = 1; i < 55; ++i) {
-        const int j = (21 * i) % 55;
+        j += 21;
+        if (j >= 55) j -= 55;
         m_seedArray[j] = k;
         k = Subtract(m, k);
         if (k < 0) k = Add(k, k_modulus);
         m = m_seedArray[j];
     }
+    // Entry i takes away entry 1 + (i + 30) mod 55: i + 31 up to i = 24, then i - 24.
+    const auto mix = [this](int i, int other) {
+        std::int32_t& entry = m_seedArray[static_cast<std::size_t>(i)];
+        entry = Subtract(entry, m_seedArray[static_cast<std::size_t>(other)]);
+        if (entry < 0) entry = Add(entry, k_modulus);
+    };
     for (int pass = 0; pass < 4; ++pass) {
-        for (int i = 1; i < 56; ++i) {
-            m_seedArray[i] = Subtract(m_seedArray[i], m_seedArray[1 + (i + 30) % 55]);
-            if (m_seedArray[i] < 0) m_seedArray[i] = Add(m_seedArray[i], k_modulus);
-        }
+        for (int i = 1; i <= 24; ++i) mix(i, i + 31);
+        for (int i = 25; i < 56; ++i) mix(i, i - 24);
     }
 }
 
