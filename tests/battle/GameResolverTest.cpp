@@ -503,18 +503,17 @@ struct BotBattle {
     std::uint64_t hash = 0;
 };
 
-BotBattle PlayBotBattle(std::int32_t seed) {
-    BotBattle played;
-    GameResolver resolver(FixtureTables());
-    const GameResolverResult started = resolver.Init(BotMatch(seed));
-    EXPECT_TRUE(started) << started.message;
-    if (!started) return played;
+// Plays both sides with seeded bots until the match ends (at most 1000 moves); `atRest`
+// runs before every move. Answers the moves played.
+int PlayBots(GameResolver& resolver, std::int32_t seed, const std::function<void()>& atRest = {}) {
     CombatResolver& combat = resolver.GetCombatResolver();
     Bot ally(resolver.GetBoardResolver(), combat.AllyAliens(), combat.EnemyAliens(), BotBehaviour::Behaviour1);
     Bot enemy(resolver.GetBoardResolver(), combat.EnemyAliens(), combat.AllyAliens(), BotBehaviour::Behaviour1);
     ally.Reseed(seed);
     enemy.Reseed(seed + 1);
-    for (; !resolver.GameFinished() && !resolver.Aborted() && played.moves < 1000; ++played.moves) {
+    int moves = 0;
+    for (; !resolver.GameFinished() && !resolver.Aborted() && moves < 1000; ++moves) {
+        if (atRest) atRest();
         const GroupType side = resolver.GetTurnResolver().CurrentGroupType();
         const auto action = (side == GroupType::Ally ? ally : enemy).getAction();
         if (!action) break;
@@ -527,6 +526,16 @@ BotBattle PlayBotBattle(std::int32_t seed) {
             resolver.GetBoardResolver().SwapOrbs(cells[0], cells[1], -1);
         }
     }
+    return moves;
+}
+
+BotBattle PlayBotBattle(std::int32_t seed) {
+    BotBattle played;
+    GameResolver resolver(FixtureTables());
+    const GameResolverResult started = resolver.Init(BotMatch(seed));
+    EXPECT_TRUE(started) << started.message;
+    if (!started) return played;
+    played.moves = PlayBots(resolver, seed);
     played.finished = resolver.GameFinished();
     std::uint64_t hash = Fnv1a({});
     for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) {
@@ -542,26 +551,10 @@ BotBattle PlayBotBattle(std::int32_t seed) {
 std::string PlayBotBattleWithHints(std::int32_t seed, const std::shared_ptr<const data::GameTables>& tables) {
     GameResolver resolver(tables);
     if (!resolver.Init(BotMatch(seed))) return "refused";
-    CombatResolver& combat = resolver.GetCombatResolver();
-    Bot ally(resolver.GetBoardResolver(), combat.AllyAliens(), combat.EnemyAliens(), BotBehaviour::Behaviour1);
-    Bot enemy(resolver.GetBoardResolver(), combat.EnemyAliens(), combat.AllyAliens(), BotBehaviour::Behaviour1);
-    ally.Reseed(seed);
-    enemy.Reseed(seed + 1);
     std::string text;
-    for (int moves = 0; !resolver.GameFinished() && !resolver.Aborted() && moves < 1000; ++moves) {
+    PlayBots(resolver, seed, [&] {
         if (const auto hint = resolver.GetBoardResolver().GetSuggestedMatch()) text += json::Write(*hint);
-        const GroupType side = resolver.GetTurnResolver().CurrentGroupType();
-        const auto action = (side == GroupType::Ally ? ally : enemy).getAction();
-        if (!action) break;
-        const auto& cells = action->second;
-        if (action->first == BotAction::UltimateAttack) {
-            combat.MakeUltimateAttack(side, cells[0].x, -1);
-        } else if (action->first == BotAction::SpecialBomb) {
-            resolver.GetBoardResolver().CheckSpecialDoubleClick(cells[0], -1);
-        } else {
-            resolver.GetBoardResolver().SwapOrbs(cells[0], cells[1], -1);
-        }
-    }
+    });
     for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) text += json::Write(*step);
     return text;
 }

@@ -11,16 +11,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <future>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/rules/PVPClientMessage.h"
@@ -30,9 +30,10 @@
 #include "data/ProfileResolverResponse.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/QueueEntry.h"
 #include "devbackend/TestBackend.h"
-#include "json/Json.h"
 #include "logging/Logger.h"
+#include "json/Json.h"
 
 namespace devbackend {
 namespace {
@@ -90,7 +91,8 @@ public:
         auto done = std::make_shared<std::promise<void>>();
         std::future<void> sent = done->get_future();
         asio::post(*m_context, [this, bytes, done] {
-            m_ws->async_write(asio::buffer(*bytes), [bytes, done](beast::error_code, std::size_t) { done->set_value(); });
+            m_ws->async_write(asio::buffer(*bytes),
+                              [bytes, done](beast::error_code, std::size_t) { done->set_value(); });
         });
         EXPECT_EQ(sent.wait_for(k_wait), std::future_status::ready);
     }
@@ -190,10 +192,10 @@ protected:
     HttpResponse Post(const std::string& path, const Account& account, std::optional<std::string> name = {}) {
         platform::HttpHeaders headers;
         if (!account.token.empty()) headers.emplace_back("X-Access-Token", account.token);
-        return Exchange(m_client, HttpRequest::PostForm(m_backend.BaseUrl() + path,
-                                                        {{"name", name.value_or(account.email)}, {"Inviter", ""},
-                                                         {"Invited", ""}},
-                                                        headers));
+        return Exchange(
+            m_client,
+            HttpRequest::PostForm(m_backend.BaseUrl() + path,
+                                  {{"name", name.value_or(account.email)}, {"Inviter", ""}, {"Invited", ""}}, headers));
     }
 
     // The reply's (result, matchId, status).
@@ -240,29 +242,10 @@ protected:
 
     // "GetLastPVPResult" of the account; answers the reply's loot.
     std::optional<data::PvpLoot> LastResult(const Account& account) {
-        json::Writer writer;
-        writer.BeginArray();
-        writer.BeginObject();
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"command", "GetLastPVPResult"}, {"arguments", "\"\""}}) {
-            writer.Key(key);
-            writer.Value(value);
-        }
-        writer.Key("hash");
-        writer.Null();
-        writer.Key("ClientProfile");
-        writer.Null();
-        writer.Key("evnt");
-        writer.Value("");
-        writer.Key("ts");
-        writer.Value("1709287200");
-        writer.Key("endPoint");
-        writer.Value("/v1/command");
-        writer.EndObject();
-        writer.EndArray();
         const HttpResponse response =
             Exchange(m_client, HttpRequest::PostForm(m_backend.BaseUrl() + "/enqueued-command",
-                                                     {{"queue", writer.Take()}}, {{"X-Access-Token", account.token}}));
+                                                     {{"queue", "[" + Entry("GetLastPVPResult", "\"\"", "null") + "]"}},
+                                                     {{"X-Access-Token", account.token}}));
         EXPECT_EQ(response.status, 200) << response.body;
         data::ProfileResolverResponse reply;
         data::PvpLoot loot;
@@ -366,6 +349,8 @@ TEST_F(PvpServerTest, RelaysOnlyCheckedMovesOfThePlayerOnTurn) {
     mover.SendText("{not json");
     mover.Send(PVPClientMessage::Move({0, 0}, {1, 0}, 7));
     mover.Send(PVPClientMessage::DoubleTap({0, 0}, -1));
+    mover.Send(PVPClientMessage::Ultimate(0, -1));  // no creature's ultimate is ready yet
+    mover.Send(PVPClientMessage::Ultimate(9, -1));
     mover.Send(good);
     for (Channel* channel : {&mover, &waiting}) {
         std::optional<PVPMessage> echo = channel->Next();
@@ -406,7 +391,7 @@ TEST_F(PvpServerTest, TheTurnClockAndTheHookTimeTheTurnOut) {
     Advance(std::chrono::seconds(24));
     m_backend.Pvp().Tick();
     EXPECT_FALSE(m_channelA.Next(std::chrono::milliseconds(200)));
-    Advance(std::chrono::seconds(2)); // past the tables' 25 s
+    Advance(std::chrono::seconds(2));  // past the tables' 25 s
     m_backend.Pvp().Tick();
     for (Channel* channel : {&m_channelA, &m_channelB}) {
         const std::optional<PVPMessage> timeout = channel->Next();
@@ -419,7 +404,8 @@ TEST_F(PvpServerTest, TheTurnClockAndTheHookTimeTheTurnOut) {
     ASSERT_TRUE(m_channelB.NextWith("startnewturn"));
 
     // The hook, with an altered snapshot for one player at the next new turn.
-    ASSERT_TRUE(m_backend.Pvp().AlterNextSnapshot(m_a.email, [](battle::GameSnapshot& snapshot) { snapshot.tavinCnt += 5; }));
+    ASSERT_TRUE(
+        m_backend.Pvp().AlterNextSnapshot(m_a.email, [](battle::GameSnapshot& snapshot) { snapshot.tavinCnt += 5; }));
     ASSERT_TRUE(m_backend.Pvp().ExpireTurn(m_b.email));
     const std::optional<PVPMessage> timeoutA = m_channelA.NextWith("timeout");
     const std::optional<PVPMessage> timeoutB = m_channelB.NextWith("timeout");
@@ -444,7 +430,7 @@ TEST_F(PvpServerTest, TheMatchEndsForTheOtherSide) {
     EXPECT_EQ(endA->currentPlayer, m_readyA->Enemy->ID);
     EXPECT_EQ(endB->currentPlayer, m_b.email);
     EXPECT_EQ(m_backend.Pvp().RunningMatches(), 0u);
-    m_channelA.Send(PVPClientMessage::TurnFinished()); // after the end: dropped, no crash
+    m_channelA.Send(PVPClientMessage::TurnFinished());  // after the end: dropped, no crash
     EXPECT_FALSE(m_channelB.Next(std::chrono::milliseconds(200)));
 }
 
@@ -470,6 +456,49 @@ TEST_F(PvpServerTest, ASecondChannelThatNeverOpensCancelsTheGame) {
     EXPECT_EQ(m_backend.Pvp().RunningMatches(), 0u);
 }
 
+// What a player saw of a whole match against the bot rival, playing the board's
+// suggestion whenever it is on turn: every snapshot as text, and the rival's moves.
+struct BotMatchRun {
+    bool ended = false;
+    int rivalMoves = 0;
+    std::string snapshots;
+};
+
+BotMatchRun PlayAgainstTheBot(Channel& channel, const std::string& email) {
+    BotMatchRun run;
+    const std::optional<PVPMessage> ready = channel.NextWith("Game Ready");
+    if (!ready) return run;
+    channel.Send(PVPClientMessage::PlayerReady());
+    std::optional<PVPMessage> message = channel.NextWith("matchready");
+    bool myTurn = ready->currentPlayer == email;
+    for (int guard = 0; message && guard < 2000 && !run.ended; ++guard) {
+        if (myTurn) {
+            const auto& step = message->gameSnapshot->boardSnapshots.back();
+            channel.Send(PVPClientMessage::Move(step.suggestedMatch->Item1, step.suggestedMatch->Item2, -1));
+            myTurn = false;
+        }
+        message = channel.Next();
+        if (!message) break;  // the server went silent: not ended
+        if (message->gameSnapshot) run.snapshots += json::Write(*message->gameSnapshot);
+        if (message->status == "matchended") {
+            run.ended = true;
+        } else if (message->status == "move" || message->status == "ultimate") {
+            const bool own = message->currentPlayer == email;
+            run.rivalMoves += own ? 0 : 1;
+            if (message->gameSnapshot->turnSnapshot.turnChanged) {
+                channel.Send(PVPClientMessage::TurnFinished());
+            } else {
+                myTurn = own;
+            }
+        } else if (message->status == "startnewturn") {
+            myTurn = message->gameSnapshot->turnSnapshot.currentPlayer == battle::GroupType::Ally;
+        } else if (message->status == "timeout") {
+            channel.Send(PVPClientMessage::TurnFinished());
+        }
+    }
+    return run;
+}
+
 // The backend's bot rival plays its side of the same road; a player who plays the board's
 // suggestions to the end gets "matchended", and the bot's lost connection hands the player
 // the win.
@@ -478,39 +507,9 @@ TEST_F(PvpServerTest, TheBotRivalPlaysAMatchToItsEnd) {
     ASSERT_EQ(Post("/mm/joinlobby", m_a).status, 200);
     ASSERT_FALSE(Reply(Post("/mm/userStatus", m_a))[1].empty());
     ASSERT_EQ(m_channelA.Open(m_backend.Port(), m_a.email, m_a.token), 101u);
-    m_readyA = m_channelA.NextWith("Game Ready");
-    ASSERT_TRUE(m_readyA);
-    m_channelA.Send(PVPClientMessage::PlayerReady());
-    std::optional<PVPMessage> message = m_channelA.NextWith("matchready");
-    ASSERT_TRUE(message);
-    bool myTurn = m_readyA->currentPlayer == m_a.email;
-    bool ended = false;
-    int rivalMoves = 0;
-    for (int guard = 0; guard < 2000 && !ended; ++guard) {
-        if (myTurn) {
-            m_channelA.Send(Suggested(*message));
-            myTurn = false;
-        }
-        message = m_channelA.Next();
-        ASSERT_TRUE(message) << "the server went silent";
-        if (message->status == "matchended") {
-            ended = true;
-        } else if (message->status == "move" || message->status == "ultimate") {
-            const bool own = message->currentPlayer == m_a.email;
-            rivalMoves += own ? 0 : 1;
-            if (message->gameSnapshot->turnSnapshot.turnChanged) {
-                m_channelA.Send(PVPClientMessage::TurnFinished());
-            } else {
-                myTurn = own;
-            }
-        } else if (message->status == "startnewturn") {
-            myTurn = message->gameSnapshot->turnSnapshot.currentPlayer == battle::GroupType::Ally;
-        } else if (message->status == "timeout") {
-            m_channelA.Send(PVPClientMessage::TurnFinished());
-        }
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_GT(rivalMoves, 0);
+    const BotMatchRun run = PlayAgainstTheBot(m_channelA, m_a.email);
+    EXPECT_TRUE(run.ended);
+    EXPECT_GT(run.rivalMoves, 0);
 
     // Once more, and the bot's side drops.
     ASSERT_EQ(Post("/mm/joinlobby", m_a).status, 200);
@@ -522,6 +521,46 @@ TEST_F(PvpServerTest, TheBotRivalPlaysAMatchToItsEnd) {
     const std::optional<PVPMessage> end = again.NextWith("matchended");
     ASSERT_TRUE(end);
     EXPECT_EQ(end->currentPlayer, m_a.email);
+}
+
+// Matches share nothing: two played at once, each on a thread of its own, give every
+// snapshot (hints included) exactly as each played alone.
+TEST_F(PvpServerTest, TwoMatchesAtOncePlayAsEachAlone) {
+    std::mutex seedsMutex;
+    std::deque<std::int32_t> seeds{7, 11, 7, 11};
+    m_backend.Pvp().SetSeedSource([&] {
+        std::lock_guard lock(seedsMutex);
+        const std::int32_t seed = seeds.front();
+        seeds.pop_front();
+        return seed;
+    });
+    m_backend.Pvp().SetBotRival(true);
+    const auto join = [&](const Account& account, Channel& channel) {
+        ASSERT_EQ(Post("/mm/joinlobby", account).status, 200);
+        ASSERT_FALSE(Reply(Post("/mm/userStatus", account))[1].empty());
+        ASSERT_EQ(channel.Open(m_backend.Port(), account.email, account.token), 101u);
+    };
+    std::vector<BotMatchRun> alone;
+    for (const Account* account : {&m_a, &m_b}) {
+        Channel channel;
+        ASSERT_NO_FATAL_FAILURE(join(*account, channel));
+        alone.push_back(PlayAgainstTheBot(channel, account->email));
+        ASSERT_TRUE(alone.back().ended);
+    }
+    ASSERT_NE(alone[0].snapshots, alone[1].snapshots);
+
+    ASSERT_NO_FATAL_FAILURE(join(m_a, m_channelA));
+    ASSERT_NO_FATAL_FAILURE(join(m_b, m_channelB));
+    BotMatchRun togetherA;
+    BotMatchRun togetherB;
+    std::thread a([&] { togetherA = PlayAgainstTheBot(m_channelA, m_a.email); });
+    std::thread b([&] { togetherB = PlayAgainstTheBot(m_channelB, m_b.email); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(togetherA.ended && togetherB.ended);
+    EXPECT_EQ(togetherA.snapshots, alone[0].snapshots);
+    EXPECT_EQ(togetherB.snapshots, alone[1].snapshots);
+    m_backend.Pvp().SetSeedSource(nullptr);
 }
 
 // The server decides the result: a win gives 25 x the multiplier and lengthens the

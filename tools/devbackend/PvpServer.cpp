@@ -14,8 +14,8 @@
 #include "data/ProfileRecords.h"
 #include "devbackend/AccountStore.h"
 #include "devbackend/ProfileStore.h"
-#include "json/Json.h"
 #include "logging/Logger.h"
+#include "json/Json.h"
 
 namespace devbackend {
 
@@ -69,8 +69,7 @@ std::vector<data::AlienData> SquadOf(const data::ProfileData& profile) {
 
 // The league of `trophies`: the greatest goal not above it (the first of equal goals), or
 // the first league when none qualifies. None without leagues.
-std::optional<std::pair<std::string, data::LeaguesInfo>> CurrentLeague(const data::GameTables& tables,
-                                                                        int trophies) {
+std::optional<std::pair<std::string, data::LeaguesInfo>> CurrentLeague(const data::GameTables& tables, int trophies) {
     if (!tables.Leagues.Has() || tables.Leagues->empty()) return std::nullopt;
     std::optional<std::pair<std::string, data::LeaguesInfo>> best;
     for (const auto& [name, league] : *tables.Leagues) {
@@ -86,7 +85,7 @@ struct PvpServer::Match {
     enum class State { Forming, Loading, Playing, Ended };
 
     struct Side {
-        std::string email; // empty for the bot
+        std::string email;  // empty for the bot
         std::string userId;
         // The player's ID in its own messages (its e-mail; a made-up one for the bot) and
         // the opaque ID its rival knows it by.
@@ -122,15 +121,14 @@ struct PvpServer::Match {
     }
     Side& At(int side) { return sides[static_cast<std::size_t>(side)]; }
     // The side on turn: the one whose own resolver has its Ally on turn.
-    int Acting() const {
-        return sides[0].resolver->GetTurnResolver().CurrentGroupType() == GroupType::Ally ? 0 : 1;
-    }
+    int Acting() const { return sides[0].resolver->GetTurnResolver().CurrentGroupType() == GroupType::Ally ? 0 : 1; }
 };
 
 PvpServer::PvpServer(AccountStore& accounts, ProfileStore& profiles, WebSocketEndpoint& sockets, TablesSource tables)
     : m_accounts(accounts), m_profiles(profiles), m_sockets(sockets), m_tables(std::move(tables)),
       m_random(std::random_device{}()) {
-    m_sockets.SetOpenHandler([this](WebSocketEndpoint::PeerId peer, const std::string& email) { OnOpened(peer, email); });
+    m_sockets.SetOpenHandler(
+        [this](WebSocketEndpoint::PeerId peer, const std::string& email) { OnOpened(peer, email); });
     m_sockets.SetCloseHandler([this](WebSocketEndpoint::PeerId peer) { OnClosed(peer); });
     m_sockets.SetMessageHandler(
         [this](WebSocketEndpoint::PeerId peer, const std::string& text) { OnMessage(peer, text); });
@@ -306,8 +304,8 @@ ServerResponse PvpServer::Join(const ServerRequest& request) {
     if (auto refused = Authenticate(request, player)) return *refused;
     std::lock_guard lock(m_mutex);
     if (m_maintenance) return Reply("KO", "", "Maintenance");
-    const bool queued = std::any_of(m_queue.begin(), m_queue.end(),
-                                    [&](const Queued& entry) { return entry.email == player.email; });
+    const bool queued =
+        std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& entry) { return entry.email == player.email; });
     if (!queued && !FindByEmailLocked(player.email)) m_queue.push_back(player);
     return Reply("OK", "", "Joined");
 }
@@ -319,11 +317,11 @@ ServerResponse PvpServer::Poll(const ServerRequest& request, bool humansOnly) {
     if (const std::shared_ptr<Match> match = FindByEmailLocked(player.email)) {
         if (match->state == Match::State::Forming) return Reply("OK", match->id, "Rival found");
     }
-    const auto self = std::find_if(m_queue.begin(), m_queue.end(),
-                                   [&](const Queued& entry) { return entry.email == player.email; });
+    const auto self =
+        std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued& entry) { return entry.email == player.email; });
     if (self == m_queue.end()) return Reply("KO", "", "Not in the queue");
-    const auto rival = std::find_if(m_queue.begin(), m_queue.end(),
-                                    [&](const Queued& entry) { return entry.email != player.email; });
+    const auto rival =
+        std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued& entry) { return entry.email != player.email; });
     // Copies: forming the match takes both out of the queue.
     const Queued first = *self;
     std::shared_ptr<Match> match;
@@ -594,8 +592,8 @@ void PvpServer::ActLocked(Match& match, int side, const PVPClientMessage& messag
     }
     if (own.GameFinished() || own.Aborted()) {
         // The mover's resolver decides; a double knock-out goes to the mover, its Ally.
-        const bool rivalWon =
-            own.GameFinished() && own.GetSnapshotManager().GetLastGameSnapshot().combatSnapshot.winner == GroupType::Enemy;
+        const bool rivalWon = own.GameFinished() &&
+                              own.GetSnapshotManager().GetLastGameSnapshot().combatSnapshot.winner == GroupType::Enemy;
         EndLocked(match, rivalWon ? 1 - side : side, own.Aborted() ? "an aborted board" : "the rules");
         return;
     }
@@ -655,7 +653,7 @@ void PvpServer::RunBotLocked(Match& match) {
         Match::Side& bot = match.At(side);
         if (!bot.isBot) return;
         const std::optional<battle::Bot::Action> action = bot.bot->getAction();
-        if (!action) return; // the turn clock ends its turn
+        if (!action) return;  // the turn clock ends its turn
         const auto& cells = action->second;
         PVPClientMessage message;
         switch (action->first) {
@@ -669,7 +667,7 @@ void PvpServer::RunBotLocked(Match& match) {
         ActLocked(match, side, message);
         if (match.state == Match::State::Playing &&
             bot.resolver->GetSnapshotManager().GameSnapshots().size() == before) {
-            return; // refused: nothing would change on a repeat
+            return;  // refused: nothing would change on a repeat
         }
     }
 }
@@ -690,7 +688,8 @@ void PvpServer::CheckClocksLocked() {
             }
             Log(match->id + " cancelled: a channel did not open");
             RemoveLocked(match->id);
-        } else if (match->state == Match::State::Playing && match->clockRunning && now - match->turnStarted >= std::chrono::duration_cast<std::chrono::steady_clock::duration>(turn)) {
+        } else if (match->state == Match::State::Playing && match->clockRunning &&
+                   now - match->turnStarted >= std::chrono::duration_cast<std::chrono::steady_clock::duration>(turn)) {
             TimeOutLocked(*match);
         }
     }
