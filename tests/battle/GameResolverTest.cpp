@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 namespace battle {
 namespace {
@@ -502,18 +503,17 @@ struct BotBattle {
     std::uint64_t hash = 0;
 };
 
-BotBattle PlayBotBattle(std::int32_t seed) {
-    BotBattle played;
-    GameResolver resolver(FixtureTables());
-    const GameResolverResult started = resolver.Init(BotMatch(seed));
-    EXPECT_TRUE(started) << started.message;
-    if (!started) return played;
+// Plays both sides with seeded bots until the match ends (at most 1000 moves); `atRest`
+// runs before every move. Answers the moves played.
+int PlayBots(GameResolver& resolver, std::int32_t seed, const std::function<void()>& atRest = {}) {
     CombatResolver& combat = resolver.GetCombatResolver();
     Bot ally(resolver.GetBoardResolver(), combat.AllyAliens(), combat.EnemyAliens(), BotBehaviour::Behaviour1);
     Bot enemy(resolver.GetBoardResolver(), combat.EnemyAliens(), combat.AllyAliens(), BotBehaviour::Behaviour1);
     ally.Reseed(seed);
     enemy.Reseed(seed + 1);
-    for (; !resolver.GameFinished() && !resolver.Aborted() && played.moves < 1000; ++played.moves) {
+    int moves = 0;
+    for (; !resolver.GameFinished() && !resolver.Aborted() && moves < 1000; ++moves) {
+        if (atRest) atRest();
         const GroupType side = resolver.GetTurnResolver().CurrentGroupType();
         const auto action = (side == GroupType::Ally ? ally : enemy).getAction();
         if (!action) break;
@@ -526,6 +526,16 @@ BotBattle PlayBotBattle(std::int32_t seed) {
             resolver.GetBoardResolver().SwapOrbs(cells[0], cells[1], -1);
         }
     }
+    return moves;
+}
+
+BotBattle PlayBotBattle(std::int32_t seed) {
+    BotBattle played;
+    GameResolver resolver(FixtureTables());
+    const GameResolverResult started = resolver.Init(BotMatch(seed));
+    EXPECT_TRUE(started) << started.message;
+    if (!started) return played;
+    played.moves = PlayBots(resolver, seed);
     played.finished = resolver.GameFinished();
     std::uint64_t hash = Fnv1a({});
     for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) {
@@ -536,7 +546,47 @@ BotBattle PlayBotBattle(std::int32_t seed) {
     return played;
 }
 
+// The same battle as text: every step's JSON, hints included; the board's hint is asked
+// at every rest, as a client does, so every draw of the match's generator shows.
+std::string PlayBotBattleWithHints(std::int32_t seed, const std::shared_ptr<const data::GameTables>& tables) {
+    GameResolver resolver(tables);
+    if (!resolver.Init(BotMatch(seed))) return "refused";
+    std::string text;
+    PlayBots(resolver, seed, [&] {
+        if (const auto hint = resolver.GetBoardResolver().GetSuggestedMatch()) text += json::Write(*hint);
+    });
+    for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) text += json::Write(*step);
+    return text;
+}
+
 } // namespace seeded
+
+// A PvP match draws its bag, reshuffles, hints and first player from generators of its
+// own: two played at once on two threads give histories byte-identical to each played
+// alone, and neither moves the process-wide generators that PvE continues.
+TEST_F(GameResolverTest, PvpMatchesOnTwoThreadsPlayAsEachAlone) {
+    logging::ScopedLogCapture log;
+    const std::shared_ptr<const data::GameTables> tables = seeded::FixtureTables();
+    ASSERT_TRUE(tables);
+    const std::string aloneA = seeded::PlayBotBattleWithHints(2, tables);
+    const std::string aloneB = seeded::PlayBotBattleWithHints(7, tables);
+    ASSERT_NE(aloneA, aloneB);
+
+    board::BoardRandom::Reseed(41);
+    BattleRandom::ReseedFirstPlayer(43);
+    std::string togetherA;
+    std::string togetherB;
+    {
+        std::thread a([&] { togetherA = seeded::PlayBotBattleWithHints(2, tables); });
+        std::thread b([&] { togetherB = seeded::PlayBotBattleWithHints(7, tables); });
+        a.join();
+        b.join();
+    }
+    EXPECT_EQ(togetherA, aloneA);
+    EXPECT_EQ(togetherB, aloneB);
+    EXPECT_EQ(board::BoardRandom::Instance().Next(0, 1000), board::SubtractiveRandom(41).Next(0, 1000));
+    EXPECT_EQ(BattleRandom::FirstPlayer().Next(0, 1000), board::SubtractiveRandom(43).Next(0, 1000));
+}
 
 // Pinned from the rules as they stand (seed 2 plays the longest of the first 60 seeds):
 // a change of any result of any step fails here.

@@ -9,6 +9,7 @@
 #include "data/ProfileResolver.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/LoopbackExchange.h"
+#include "devbackend/QueueEntry.h"
 #include "devbackend/TestBackend.h"
 
 namespace devbackend {
@@ -24,29 +25,6 @@ data::ProfileData FixtureProfile() {
     data::ProfileData profile;
     EXPECT_TRUE(json::Read(text.str(), profile));
     return profile;
-}
-
-// One queue entry as the client writes it.
-std::string Entry(const std::string& command, const std::string& arguments, const std::string& hashJson,
-                  const std::string& endPoint = "/v1/command") {
-    json::Writer writer;
-    writer.BeginObject();
-    writer.Key("command");
-    writer.Value(command);
-    writer.Key("arguments");
-    writer.Value(arguments);
-    writer.Key("hash");
-    writer.Raw(hashJson);
-    writer.Key("ClientProfile");
-    writer.Null();
-    writer.Key("evnt");
-    writer.Value("");
-    writer.Key("ts");
-    writer.Value("1709287200");
-    writer.Key("endPoint");
-    writer.Value(endPoint);
-    writer.EndObject();
-    return writer.Take();
 }
 
 // The checksum the client would send after applying the rule to `profile`.

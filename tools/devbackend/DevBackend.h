@@ -19,6 +19,7 @@
 #include "devbackend/PaymentHandler.h"
 #include "devbackend/ProfileHandlers.h"
 #include "devbackend/ProfileStore.h"
+#include "devbackend/PvpServer.h"
 #include "devbackend/RouteTable.h"
 #include "devbackend/ServiceEndpoints.h"
 #include "devbackend/StateFile.h"
@@ -98,6 +99,9 @@ public:
     PaymentHandler& Payments() { return m_payments; }
     // The server-decided "ClaimDeeplink": the prizes a test registers and their claims.
     DeeplinkHandler& Deeplinks() { return m_deeplinks; }
+    // Matchmaking ("/mm/..."), the PvP lockstep server on Sockets() and the server-decided
+    // "GetLastPVPResult", with their settings and test hooks.
+    PvpServer& Pvp() { return m_pvp; }
     // What "/props-version" reports from now on; none: the fixture tables' version.
     void SetPropsVersion(std::optional<std::string> version);
     // The tables the shared rules and the handlers read: the backend's own copy of its
@@ -143,6 +147,7 @@ private:
     ProfileHandlers m_profileHandlers;
     PaymentHandler m_payments;
     DeeplinkHandler m_deeplinks;
+    PvpServer m_pvp{m_accounts, m_profiles, m_sockets, [this] { return RuleTables(); }};
     mutable std::mutex m_propsVersionMutex;
     std::optional<std::string> m_propsVersion;
     // None without a state file; loaded once, by the first Start().

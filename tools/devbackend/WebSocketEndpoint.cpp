@@ -42,6 +42,8 @@ struct WebSocketEndpoint::Shared {
     std::vector<Record> records;
     TokenCheck tokenCheck;
     MessageHandler messageHandler;
+    OpenHandler openHandler;
+    CloseHandler closeHandler;
     PeerId nextId = 1;
     // The peer of every kept text message, oldest first, and their bytes.
     std::deque<PeerId> receivedOrder;
@@ -90,11 +92,27 @@ struct WebSocketEndpoint::Shared {
     // The peer's connection is over: its messages go, and the oldest closed
     // peers beyond the bound are forgotten.
     void End(PeerId id, std::optional<int> closeCode, std::string closeReason) {
-        std::lock_guard lock(mutex);
-        Peer* peer = FindLocked(id);
-        if (peer == nullptr) {
-            return;
+        CloseHandler handler;
+        {
+            std::lock_guard lock(mutex);
+            Peer* peer = FindLocked(id);
+            if (peer == nullptr) {
+                return;
+            }
+            // Only a peer that was open was announced, so only its end is.
+            if (peer->open) {
+                handler = closeHandler;
+            }
+            EndLocked(*peer, std::move(closeCode), std::move(closeReason));
         }
+        if (handler) {
+            handler(id);
+        }
+    }
+
+    void EndLocked(Peer& endedPeer, std::optional<int> closeCode, std::string closeReason) {
+        const PeerId id = endedPeer.id;
+        Peer* peer = &endedPeer;
         peer->open = false;
         if (closeCode) {
             peer->closeCode = closeCode;
@@ -155,8 +173,20 @@ private:
         if (error) {
             return;
         }
-        m_shared->Update(m_id, [](WebSocketEndpoint::Peer& peer) { peer.open = true; });
+        WebSocketEndpoint::OpenHandler handler;
+        std::string email;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            if (WebSocketEndpoint::Peer* peer = m_shared->FindLocked(m_id)) {
+                peer->open = true;
+                email = peer->email;
+                handler = m_shared->openHandler;
+            }
+        }
         Read();
+        if (handler) {
+            handler(m_id, email);
+        }
     }
 
     void Read() {
@@ -287,6 +317,16 @@ void WebSocketEndpoint::SetTokenCheck(TokenCheck check) {
 void WebSocketEndpoint::SetMessageHandler(MessageHandler handler) {
     std::lock_guard lock(m_shared->mutex);
     m_shared->messageHandler = std::move(handler);
+}
+
+void WebSocketEndpoint::SetOpenHandler(OpenHandler handler) {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->openHandler = std::move(handler);
+}
+
+void WebSocketEndpoint::SetCloseHandler(CloseHandler handler) {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->closeHandler = std::move(handler);
 }
 
 std::vector<WebSocketEndpoint::Peer> WebSocketEndpoint::Peers() const {

@@ -43,6 +43,10 @@ public:
     using TokenCheck = std::function<bool(const std::string& email, const std::string& token)>;
     // Every text message a peer sends, on the I/O thread, after it is recorded.
     using MessageHandler = std::function<void(PeerId peer, const std::string& text)>;
+    // A peer upgraded (with the e-mail of its path) or its connection ended, on the I/O
+    // thread, once each per peer, outside the endpoint's lock (a handler may send).
+    using OpenHandler = std::function<void(PeerId peer, const std::string& email)>;
+    using CloseHandler = std::function<void(PeerId peer)>;
 
     struct Peer {
         PeerId id = 0;
@@ -69,6 +73,8 @@ public:
     // Without a check every upgrade is refused: there is no valid token.
     void SetTokenCheck(TokenCheck check);
     void SetMessageHandler(MessageHandler handler);
+    void SetOpenHandler(OpenHandler handler);
+    void SetCloseHandler(CloseHandler handler);
 
     // Every peer that passed the token check and is open or among the latest
     // closed ones, oldest first.

@@ -11,10 +11,10 @@ namespace battle {
 // The battle's process-wide random sources, none of which the server reproduces:
 // - the PvE source: the order in which enemies act and the targets of normal attacks in
 //   battles against the computer; seeded once, on first use, from the tick count;
-// - the turn rules' source: who starts a PvP match when the server names nobody; created
-//   from the tick count and replaced by one seeded with the PvP seed when a PvP match
-//   starts (only the same generator as the server's would reproduce its choice: the
-//   subtractive generator is our choice);
+// - the turn rules' source: who starts a PvP match when the server names nobody, for a
+//   turn resolver built without a generator of its own (a PvP GameResolver gives its turn
+//   rules one seeded with the match seed; only the same generator as the server's would
+//   reproduce its choice: the subtractive generator is our choice);
 // - the seed of each new bot's own generator, from the tick count.
 // Rules code reads no clock: the application injects a millisecond tick count, and until
 // it does every seed is 0.

@@ -49,8 +49,11 @@ GameResolverResult GameResolver::Init(const MatchData& matchData) {
         m_boardResolver->SetCrossBombCellsExplosion([tables = m_tables] { return tables->CrossBombCellsExplosion(); });
         board::BoardResult board;
         if (auto* pvp = std::get_if<PVPMatchData>(&m_matchData)) {
+            // The match's own generators, seeded with its seed: the process-wide ones are
+            // left to PvE, which continues them across matches.
+            m_boardResolver->UseOwnRandom();
             board = m_boardResolver->Init(pvp->boardToLoad, m_tavin, pvp->ColorBagData, pvp->Seed);
-            m_turnResolver = std::make_unique<TurnResolver>(m_snapshotManager, m_matchData, pvp->Seed);
+            m_turnResolver = std::make_unique<TurnResolver>(m_snapshotManager, m_matchData, pvp->Seed, true);
             auto combat = std::make_unique<PVPCombatResolver>();
             m_pVPCombatResolver = combat.get();
             m_combatResolver = std::move(combat);

@@ -6,16 +6,22 @@
 
 namespace battle {
 
-TurnResolver::TurnResolver(SnapshotManager& sm, const MatchData& matchData, std::int32_t pSeed)
+TurnResolver::TurnResolver(SnapshotManager& sm, const MatchData& matchData, std::int32_t pSeed, bool ownRandom)
     : m_matchData(matchData), m_snapshotManager(&sm) {
-    if (pSeed != -1) BattleRandom::ReseedFirstPlayer(pSeed);
+    if (pSeed == -1) return;
+    if (ownRandom) {
+        m_firstPlayerRandom = std::make_unique<board::SubtractiveRandom>(pSeed);
+    } else {
+        BattleRandom::ReseedFirstPlayer(pSeed);
+    }
 }
 
 void TurnResolver::ChooseFirstPlayer(GameMode mode) {
     const auto* pvp = std::get_if<PVPMatchData>(&m_matchData);
     if (mode == GameMode::PVP && pvp != nullptr) {
         if (pvp->FirstPlayer.empty()) {
-            m_currentGroupType = BattleRandom::FirstPlayer().Next(0, 10) > 5 ? GroupType::Ally : GroupType::Enemy;
+            board::RandomSource& random = m_firstPlayerRandom ? *m_firstPlayerRandom : BattleRandom::FirstPlayer();
+            m_currentGroupType = random.Next(0, 10) > 5 ? GroupType::Ally : GroupType::Enemy;
         } else {
             m_currentGroupType = pvp->Player1 && pvp->FirstPlayer == pvp->Player1->ID ? GroupType::Ally : GroupType::Enemy;
         }

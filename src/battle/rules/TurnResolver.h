@@ -5,6 +5,7 @@
 #include "battle/rules/MatchData.h"
 #include "battle/rules/TurnSnapshot.h"
 #include "board/rules/Event.h"
+#include "board/rules/SubtractiveRandom.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +23,10 @@ class TurnResolver {
 public:
     static constexpr std::int32_t k_defaultSwapsPerTurn = 2;
 
-    // A seed other than -1 replaces the class-wide first-player source by one seeded with
-    // it (a PvP match); -1 keeps whatever sequence it had.
-    TurnResolver(SnapshotManager& sm, const MatchData& matchData, std::int32_t pSeed);
+    // A seed other than -1 seeds the first-player source: with `ownRandom` one of this
+    // resolver's own (a PvP match owns its state), otherwise it replaces the class-wide one;
+    // -1 keeps whatever sequence the class-wide one had.
+    TurnResolver(SnapshotManager& sm, const MatchData& matchData, std::int32_t pSeed, bool ownRandom = false);
 
     // (side, turn)
     board::Event<GroupType, std::int32_t> OnTurnChange;
@@ -62,6 +64,7 @@ private:
     SnapshotManager* m_snapshotManager;
     battle::TurnSnapshot m_currentTurnSnapshot;
     std::string m_matchId;
+    std::unique_ptr<board::RandomSource> m_firstPlayerRandom; // none: the class-wide one
 };
 
 } // namespace battle

@@ -8,9 +8,10 @@
 
 namespace board {
 
-// The one random source of the board for the whole process (colour bags and the hint's
-// coin). On first use it is seeded from a millisecond tick count, which the application
-// injects: rules code reads no clock. A PvP match reseeds it; a PvE match continues it.
+// The board's random source for the whole process (colour bags and the hint's coin) in
+// PvE, which continues it across matches; a PvP match draws from a generator of its own
+// (BoardResolver::UseOwnRandom). On first use it is seeded from a millisecond tick count,
+// which the application injects: rules code reads no clock.
 class BoardRandom {
 public:
     using TickCountSource = std::function<std::int32_t()>;

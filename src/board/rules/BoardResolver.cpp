@@ -141,7 +141,13 @@ BoardResult BoardResolver::Init(std::optional<BoardGrid<OrbModel>> board, battle
     }
 
     tavin = &sequence;
-    if (seed != -1) BoardRandom::Reseed(seed);
+    if (seed != -1) {
+        if (m_ownsRandom) {
+            m_ownRandom = std::make_unique<SubtractiveRandom>(seed);
+        } else {
+            BoardRandom::Reseed(seed);
+        }
+    }
 
     m_boardModel = board::BoardModel{};
     boardToLoad = std::move(board);
@@ -152,7 +158,7 @@ BoardResult BoardResolver::Init(std::optional<BoardGrid<OrbModel>> board, battle
     } else {
         m_newOrbsBag = std::make_shared<std::vector<ElementType>>();
         m_newOrbsBag->reserve(k_generatedBagSize);
-        RandomSource& random = BoardRandom::Instance();
+        RandomSource& random = Random();
         for (int i = 0; i < k_generatedBagSize; ++i) {
             m_newOrbsBag->push_back(static_cast<ElementType>(random.Next(0, 5)));
         }
@@ -165,6 +171,8 @@ BoardResult BoardResolver::Init(std::optional<BoardGrid<OrbModel>> board, battle
     SettleBag();
     return result;
 }
+
+RandomSource& BoardResolver::Random() const { return m_ownRandom ? *m_ownRandom : BoardRandom::Instance(); }
 
 BoardResult BoardResolver::GenerateBoard() {
     if (boardToLoad) {
@@ -235,7 +243,7 @@ void BoardResolver::EmptyBoard() {
 }
 
 void BoardResolver::ShuffleList(std::vector<ElementType>& list) {
-    RandomSource& random = BoardRandom::Instance();
+    RandomSource& random = Random();
     const int count = static_cast<int>(list.size());
     for (int i = 0; i < count; ++i) {
         const int j = random.Next(i, count);
@@ -940,7 +948,7 @@ bool BoardResolver::MatchContainsASpecial(const Match& candidate) const { return
 std::optional<BoardResolver::Match> BoardResolver::GetSuggestedMatch() const {
     std::array<Candidate, k_maxCandidates> found;
     const std::span<const Candidate> candidates(found.data(), FindCandidates(found, false));
-    const std::optional<std::size_t> chosen = ChooseCandidate(candidates, BoardRandom::Instance());
+    const std::optional<std::size_t> chosen = ChooseCandidate(candidates, Random());
     if (!chosen) return std::nullopt;
     Match cells;
     AppendCandidateCells(candidates[*chosen], cells);
@@ -980,7 +988,7 @@ std::optional<SuggestedMatch> BoardResolver::SwappablePosition(std::span<const V
 
 BoardResult BoardResolver::CheckIfThereAreMatches() {
     const std::span<const Candidate> candidates(m_candidates.data(), FindCandidates(m_candidates, false));
-    const std::optional<std::size_t> chosen = ChooseCandidate(candidates, BoardRandom::Instance());
+    const std::optional<std::size_t> chosen = ChooseCandidate(candidates, Random());
     if (!chosen) return ReshuffleBoard();
     BoardSnapshot& step = CurrentStep();
     StoreBoard(step);

@@ -38,6 +38,12 @@ public:
 
     explicit BoardResolver(battle::SnapshotManager& snapshotManager);
 
+    // From now on the board draws (a generated bag, a reshuffle, the hint's coin) from a
+    // generator of its own, which Init's seed seeds, instead of the process-wide
+    // BoardRandom: a PvP match owns its state, so two matches in one process (a server's)
+    // draw exactly as each would alone. Call before Init.
+    void UseOwnRandom() { m_ownsRandom = true; }
+
     // Per step, the removed orbs by element in first-occurrence order; this order is the
     // attack order of the battle.
     Event<const ElementCounts&> OnDeactivateOrbs;
@@ -52,8 +58,9 @@ public:
 
     // Start-up. A given, non-empty bag becomes the resolver's list and rotates in place as
     // orbs are drawn, so a later match handed the same list continues where this one left
-    // it; otherwise 100 elements are drawn from the shared generator. A seed other than -1
-    // reseeds the shared generator (PvP); -1 continues it (PvE). A board to load and a bag
+    // it; otherwise 100 elements are drawn from the board's generator. A seed other than -1
+    // reseeds that generator (PvP: the resolver's own after UseOwnRandom, otherwise the
+    // shared one); -1 continues the shared one (PvE). A board to load and a bag
     // are validated first: Refused leaves everything as it was.
     BoardResult Init(std::optional<BoardGrid<OrbModel>> boardToLoad, battle::Tavin& tavin,
                      std::shared_ptr<std::vector<ElementType>> colourBag, std::int32_t seed);
@@ -188,6 +195,8 @@ private:
     bool AnySpecial(std::span<const Vector2Integer> cells) const;
     // The index of the chosen candidate, or none when there is none.
     std::optional<std::size_t> ChooseCandidate(std::span<const Candidate> candidates, RandomSource& random) const;
+    // The resolver's own generator once UseOwnRandom and a seed made it, else BoardRandom.
+    RandomSource& Random() const;
     std::optional<SuggestedMatch> SwappablePosition(std::span<const Vector2Integer> candidate);
 
     // One matching pass: records its step, counts, places specials and removes the rest.
@@ -256,6 +265,8 @@ private:
     BoardGrid<OrbControllerNoView> m_board{};
     board::BoardModel m_boardModel;
     std::shared_ptr<std::vector<ElementType>> m_newOrbsBag;
+    bool m_ownsRandom = false;
+    std::unique_ptr<RandomSource> m_ownRandom;
     bool m_specialInActualTurn = false;
     int m_focusedEnemyAlienPosition = -1;
     CellMovements m_reshuffleMovements;
