@@ -29,6 +29,7 @@
 #include "data/PropsData.h"
 #include "economy/AdsManager.h"
 #include "economy/PurchaseEvents.h"
+#include "modes/GameSceneBackgrounds.h"
 #include "economy/Purchaser.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -223,6 +224,7 @@ void GameApp::WireServices() {
     board::BoardTemplates::Register(engine.Resources());
     battle::CreatureTemplates::Register(engine.Resources());
     battle::BattleTemplates::Register(engine.Resources());
+    modes::GameSceneBackgrounds::Register(engine.Resources());
     // A prize link waits for the end of the lobby's popup queue.
     PopupManager::QueueEndOf(engine).onQueueEnded = [] { DeepLinkManager::Instance().ConsumeLastDeepLink(); };
     platform::SystemInfoSlot::Of(engine).info = m_platform.systemInfo;
