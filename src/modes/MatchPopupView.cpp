@@ -187,7 +187,7 @@ void MatchPopupView::SetSquadAliens(const std::map<int, std::string>& squad, Fee
             // The card's own button comes first; the feed button is the second.
             const std::vector<engine::Button*> buttons = held->GetGameObject().GetComponentsInChildren<engine::Button>(true);
             if (buttons.size() > 1) feed = buttons[1];
-            if (feed != nullptr) amount = feed->GetGameObject().GetComponentInChildren<engine::Label>();
+            if (feed != nullptr) amount = feed->GetGameObject().GetComponentInChildren<engine::Label>(true);
         }
         m_feedButtons.push_back(feed ? engine::Ref<engine::Button>(*feed) : engine::Ref<engine::Button>());
         m_feedAmounts.push_back(amount ? engine::Ref<engine::Label>(*amount) : engine::Ref<engine::Label>());

@@ -46,6 +46,10 @@ public:
     // coming-soon card.
     void LoadWorlds(int currentWorld);
 
+    // The "StartLevel" reply: the server's profile becomes current; a level it can
+    // describe becomes the next match and opens the prefight.
+    void OnStartLevelReply(bool error, const std::string& reply, const std::string& trigger);
+
     const engine::ResourceRequest& PrefightHandle() const { return prefightHandle; }
 
     engine::Ref<engine::HorizontalScrollSnap> m_scrollSnap;
@@ -65,7 +69,6 @@ private:
     engine::Routine loadTopAddressableAndThenShowPopup(int lives);
     engine::Routine ShowBackgroundWhenLoaded(engine::ResourceRequest handle, engine::Ref<MatchPopupView> view);
     engine::Routine CheckLoadNode();
-    void OnStartLevelReply(bool error, const std::string& reply, const std::string& trigger);
     void OfferPermission(const std::shared_ptr<engine::ObjectTemplate>& popup, const std::string& trigger);
 
     engine::Ref<shell::BottonBarMenu> m_bottomBar;
