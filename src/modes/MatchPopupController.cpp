@@ -139,6 +139,8 @@ void MatchPopupController::ShowPopup(int lives, std::function<void()> pOnClose) 
         if (setup.CurrentMission() <= lastMission && stars <= 2) {
             if (tutorial::TutorialManager* director = tutorial::TutorialManager::Instance()) {
                 director->StartTriggeredTutorial(tutorial::TutorialName::Tutorial_Prefight);
+            } else {
+                tutorial::TutorialManager::WriteNotTriggered(tutorial::TutorialName::Tutorial_Prefight);
             }
         }
     }
@@ -148,7 +150,8 @@ void MatchPopupController::SetLivesText(int lives) {
     const std::shared_ptr<data::ProfileData> profile = Profile();
     canPlay = profile && profile->Energy && profile->Energy->value >= lives;
     if (MatchPopupView* view = m_matchPopupView.Get()) view->SetLivesText(lives, canPlay);
-    if (shell::TopBarManager* bar = m_topBar.Get()) bar->RefreshData();
+    // A closed popup's bar has not woken yet; it draws the profile when the popup opens.
+    if (shell::TopBarManager* bar = m_topBar.Get(); bar && bar->GetGameObject().ActiveInHierarchy()) bar->RefreshData();
     if (!canPlay) ShowRefillEnergyPopup();
 }
 

@@ -7,6 +7,7 @@
 #include "collection/AlienController.h"
 #include "data/GameTables.h"
 #include "data/PlayerProgressController.h"
+#include "data/ProfileData.h"
 #include "data/PropsData.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -237,6 +238,10 @@ int MatchPopupView::GetMaxAlienLevel(const std::string& specieKey) {
 }
 
 void MatchPopupView::RefreshNeededFood() {
+    if (engine::Label* food = m_foodText.Get()) {
+        const std::shared_ptr<data::ProfileData> profile = data::PlayerProgressController::Instance().ProfileData();
+        food->SetText(std::to_string(profile ? profile->Food : 0));
+    }
     for (std::size_t i = 0; i < m_squadTeam.size() && i < m_squadNames.size(); ++i) {
         if (m_squadNames[i] == "empty") continue;
         const collection::AlienController* card = m_squadTeam[i].Get();

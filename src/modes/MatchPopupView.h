@@ -65,6 +65,8 @@ public:
     std::vector<engine::Ref<PveAlien>> m_enemyTeam;
     std::vector<engine::Ref<collection::AlienController>> m_upSquadControllers;
     engine::Ref<engine::Label> m_levelText, m_livesText, m_squadPower;
+    // The food counter beside Play: the profile's food, as feeding spends it.
+    engine::Ref<engine::Label> m_foodText;
     std::vector<engine::Ref<engine::GameObject>> m_stars;
     engine::Ref<engine::GameObject> m_ChestLocked, m_ChestUnlocked;
     engine::Ref<engine::Image> m_worldBG;

@@ -246,7 +246,9 @@ collection::AlienController& BuildSquadCard(engine::GameObject& grid, int index)
         block.SetActive(false);
         card.m_foodBlocks.emplace_back(block);
     }
-    engine::Button& feed = AddButton(object, "BTN_Feed", {0.f, -122.f}, {180.f, 64.f}, k_playColor, "", 32.f);
+    // White is the untinted look: the button's own sprite shows.
+    engine::Button& feed = AddButton(object, "BTN_Feed", {0.f, -118.f}, {180.f, 60.f}, {1.f, 1.f, 1.f, 1.f}, "", 32.f);
+    feed.GetGameObject().GetComponent<engine::Image>()->SetSprite(SpriteNamed("BTN_Feed"));
     engine::GameObject& food = UiParts::Child(feed.GetGameObject(), "FoodImage", {-56.f, 0.f}, {44.f, 44.f});
     AddImage(food, {1.f, 1.f, 1.f, 1.f}).SetSprite(SpriteNamed("IMG_Food"));
     AddText(feed.GetGameObject(), "TXT_FoodAmount", {24.f, 0.f}, {110.f, 50.f}, 34.f);
@@ -283,17 +285,17 @@ MatchPopupController& BuildMatchPopup(engine::GameObject& canvasObject) {
         slot.SetActive(false);
         view.m_enemyTeam.emplace_back(preview);
     }
-    engine::GameObject& stars = UiParts::Child(panel, "CNT_Stars", {-200.f, 0.f}, {300.f, 90.f});
+    engine::GameObject& stars = UiParts::Child(panel, "CNT_Stars", {-200.f, -10.f}, {300.f, 90.f});
     for (int i = 0; i < 3; ++i) {
         engine::GameObject& star = UiParts::Child(stars, "IMG_Star_" + std::to_string(i + 1),
                                                   {-95.f + 95.f * static_cast<float>(i), 0.f}, {80.f, 80.f});
         AddImage(star, k_starColor).SetSprite(SpriteNamed("IMG_Star"));
         view.m_stars.emplace_back(star);
     }
-    engine::GameObject& locked = UiParts::Child(panel, "IMG_ChestLocked", {200.f, 0.f}, {120.f, 110.f});
+    engine::GameObject& locked = UiParts::Child(panel, "IMG_ChestLocked", {200.f, -20.f}, {110.f, 100.f});
     AddImage(locked, {0.55f, 0.4f, 0.2f, 1.f}).SetSprite(SpriteNamed("IMG_Chest_Closed"));
     view.m_ChestLocked = locked;
-    engine::GameObject& unlocked = UiParts::Child(panel, "IMG_ChestUnlocked", {200.f, 0.f}, {120.f, 110.f});
+    engine::GameObject& unlocked = UiParts::Child(panel, "IMG_ChestUnlocked", {200.f, -20.f}, {110.f, 100.f});
     AddImage(unlocked, {0.9f, 0.75f, 0.3f, 1.f}).SetSprite(SpriteNamed("IMG_Chest_Open"));
     unlocked.SetActive(false);
     view.m_ChestUnlocked = unlocked;
@@ -315,6 +317,9 @@ MatchPopupController& BuildMatchPopup(engine::GameObject& canvasObject) {
     popup.m_closeButton = AddButton(panel, "BTN_Close", {430.f, 690.f}, {110.f, 110.f}, k_closeColor, "X", 64.f);
     engine::GameObject& foodCounter = UiParts::Child(panel, "CNT_Food", {-320.f, -620.f}, {240.f, 100.f});
     AddImage(foodCounter, k_slotColor);
+    engine::GameObject& foodIcon = UiParts::Child(foodCounter, "IMG_Food", {-70.f, 0.f}, {70.f, 70.f});
+    AddImage(foodIcon, {1.f, 1.f, 1.f, 1.f}).SetSprite(SpriteNamed("IMG_Food"));
+    view.m_foodText = AddText(foodCounter, "TXT_Food", {35.f, 0.f}, {140.f, 70.f}, 44.f);
 
     shell::TopBarManager& bar = shell::TopBarManager::Build(root);
     popup.m_topBar = bar;

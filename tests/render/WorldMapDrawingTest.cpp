@@ -18,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/testing/UiTestDriver.h"
 #include "modes/MatchPopupController.h"
+#include "modes/NodeController.h"
 #include "modes/StagesScreen.h"
 #include "modes/WorldItem.h"
 #include "platform/ScopedTempFolder.h"
@@ -47,17 +48,6 @@ protected:
         battle::MatchSetupData::Instance().ResetForTests();
     }
 
-    // Reached the world map and went through the start-up offer.
-    void Arrive(DrawnGameRun& run) {
-        ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
-        engine::UiTestDriver ui(run.harness);
-        ASSERT_TRUE(run.RunUntil([&] { return run.harness->Find("BTN_Claim") != nullptr; }));
-        ASSERT_TRUE(ui.PressButton("BTN_Claim"));
-        ASSERT_TRUE(run.RunUntil([&] { return run.harness->Find("BTN_Back") != nullptr; }));
-        ASSERT_TRUE(ui.PressButton("BTN_Back"));
-        ASSERT_TRUE(run.RunUntil([&] { return run.harness->FindObjectsOfType<economy::ProtoPopup>().empty(); }));
-    }
-
     std::vector<std::string> AppliedCommands() {
         std::vector<std::string> names;
         for (const auto& applied : m_backend.Commands().Applied()) names.push_back(applied.command + " " + applied.arguments);
@@ -70,7 +60,7 @@ protected:
 
 TEST_F(WorldMapDrawingTest, AWorldsCardOpensItsSagaMapWhoseNodeOpensThePrefightWhosePlayLoadsTheBattle) {
     DrawnGameRun run(m_backend, m_folder.Path(), k_width, k_height);
-    Arrive(run);
+    run.ArriveAtTheLobby();
     engine::UiTestDriver ui(run.harness);
 
     // Two fixture worlds and the coming-soon card; the player is in world 1.

@@ -5,6 +5,8 @@
 
 #include "battle/rules/MatchSetupData.h"
 #include "collection/AlienController.h"
+#include "data/ConsoleLines.h"
+#include "logging/Console.h"
 #include "economy/RefillEnergyPopup.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -49,21 +51,26 @@ TEST(MatchPopup, TheLevelTextFormatsWithoutArguments) {
 // A popup open on world 1 node 1 for a profile with the given energy and squad.
 class PrefightRig {
 public:
-    explicit PrefightRig(int energy, int lives = 5)
-        : rig({12}, MakeProfile(energy), {{"k_blocksOfFood", 4.0}}, {}, [](json::Value& tables) {
+    explicit PrefightRig(int energy, int lives = 5, int node = 1, int nodeStars = 0)
+        : rig({12}, MakeProfile(energy, node, nodeStars),
+              {{"k_blocksOfFood", 4.0}, {"k_tutorialPrefightLastMission", 5.0}}, {}, [](json::Value& tables) {
               json::Value costs = tables["UpgradeCosts"];
               json::Value first = costs["1"];
               first.Set("Gold", json::Value(10));
               costs.Set("1", first);
               tables.Set("UpgradeCosts", costs);
           }) {
-        battle::MatchSetupData::Instance().SetNextMatch(battle::GameMode::PVE, std::nullopt, 1, 1, {}, nullptr);
+        m_previousOut = logging::Console::SetOut(console);
+        battle::MatchSetupData::Instance().SetNextMatch(battle::GameMode::PVE, std::nullopt, node, 1, {}, nullptr);
         popup().ShowPopup(lives, [this] { ++closed; });
         rig.harness.RunFrames(2);
     }
 
-    static std::shared_ptr<data::ProfileData> MakeProfile(int energy) {
-        std::shared_ptr<data::ProfileData> profile = ProfileAt({12}, 1, 1);
+    ~PrefightRig() { logging::Console::SetOut(m_previousOut); }
+
+    static std::shared_ptr<data::ProfileData> MakeProfile(int energy, int node, int nodeStars) {
+        std::shared_ptr<data::ProfileData> profile = ProfileAt({12}, 1, std::max(node, 6));
+        (*profile->NodesStatus)[1].Nodes[node] = data::NodeData(nodeStars);
         profile->Energy = data::GameProperty(0, energy);
         (*profile->Squads)[1][0] = "empty";
         (*profile->Squads)[1][1] = "Cindrel";
@@ -83,9 +90,32 @@ public:
         return open;
     }
 
+    bool AskedForThePrefightTutorial() const {
+        for (const std::string& line : console->lines) {
+            if (line.find("Tutorial_Prefight") != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<data::testing::ConsoleLines> console = std::make_shared<data::testing::ConsoleLines>();
+    std::shared_ptr<logging::TextWriter> m_previousOut;
     WorldMapRig rig;
     int closed = 0;
 };
+
+TEST(MatchPopup, TheFirstWorldsEarlyNodesWithoutThreeStarsAskForThePrefightTutorial) {
+    struct Row {
+        int node;
+        int stars;
+        bool asked;
+    };
+    // k_tutorialPrefightLastMission 5.
+    const Row rows[] = {{3, 2, true}, {5, 0, true}, {2, 0, false}, {6, 0, false}, {3, 3, false}};
+    for (const Row& row : rows) {
+        PrefightRig prefight(20, 5, row.node, row.stars);
+        EXPECT_EQ(prefight.AskedForThePrefightTutorial(), row.asked) << "node " << row.node << ", stars " << row.stars;
+    }
+}
 
 TEST(MatchPopup, TheSquadFillsTheFirstCardsSkippingEmptySlotsAndEachFeedButtonShowsItsChunk) {
     PrefightRig prefight(20);
@@ -100,7 +130,9 @@ TEST(MatchPopup, TheSquadFillsTheFirstCardsSkippingEmptySlotsAndEachFeedButtonSh
     for (const auto& button : view.FeedButtons()) {
         ASSERT_TRUE(button.Get());
         EXPECT_EQ(button->GetGameObject().GetComponentInChildren<engine::Label>()->Text(), "2");
+        EXPECT_TRUE(button->IsInteractable());
     }
+    EXPECT_EQ(MatchPopupView::GetMaxAlienLevel("Cindrel"), 30);
     EXPECT_EQ(view.m_squadPower->Text(),
               std::to_string(view.SquadTeam()[0]->CalculatePower() + view.SquadTeam()[1]->CalculatePower()));
 }
