@@ -230,12 +230,10 @@ void MatchPopupController::OnFeed(collection::AlienController& alien, int needed
     const std::shared_ptr<data::ProfileData> profile = Profile();
     if (!profile) return;
     if (profile->Food < neededFood) {
-        // The not-enough-food popup comes with the shop; it shows what is missing.
-        if (engine::GameObject* popup = CopyOverScreen(m_buyFoodPopup)) {
-            shell::AnalyticsHooks::Action(GetEngine(), "popup.buyfood.open",
-                                          "prefightpopup.feed." + Lower(alien.SpecieName()), "user");
-            (void)popup;
-        }
+        // The not-enough-food popup comes with the shop; until then the shortfall is logged.
+        Log().Info("MatchPopupController: " + std::to_string(neededFood - profile->Food) +
+                   " food missing, trigger prefightpopup.feed." + Lower(alien.SpecieName()));
+        CopyOverScreen(m_buyFoodPopup);
         return;
     }
     shell::PlayEffectSound(shell::SoundsDictionary::FEED_CREATURE);

@@ -62,9 +62,10 @@ constexpr engine::Color k_playColor{0.26f, 0.62f, 0.3f, 1.f};
 constexpr engine::Color k_starColor{1.f, 0.84f, 0.2f, 1.f};
 constexpr engine::Color k_lockColor{0.1f, 0.1f, 0.12f, 0.7f};
 
-// Node positions of a tile's path, bottom to top, as a zigzag.
+// Node positions of a tile's path, bottom to top, as a zigzag; the left column keeps clear of the
+// lobby's side tabs, which stay over the map.
 constexpr engine::Vector2 k_path[StagesScreen::k_nodesInATile] = {
-    {-300.f, -340.f}, {0.f, -200.f}, {300.f, -40.f}, {0.f, 140.f}, {-300.f, 320.f}};
+    {-250.f, -340.f}, {30.f, -200.f}, {300.f, -40.f}, {30.f, 140.f}, {-250.f, 320.f}};
 
 std::shared_ptr<engine::Sprite> SpriteNamed(const std::string& name) {
     return std::make_shared<engine::Sprite>(name, nullptr, engine::Rect{0.f, 0.f, 64.f, 64.f});
