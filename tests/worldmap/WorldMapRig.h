@@ -36,9 +36,7 @@ namespace modes::testing {
 // Game tables whose world w (from 1) has nodeCounts[w - 1] nodes, playing the fixture
 // levels 1, 2, 3 ... in turn; with `gameplay` values replaced.
 inline json::Value TablesWithWorlds(const std::vector<int>& nodeCounts,
-                                    const std::vector<std::pair<std::string, double>>& gameplay = {},
-                const std::function<void()>& beforeBuild = {},
-                const std::function<void(json::Value&)>& editTables = {}) {
+                                    const std::vector<std::pair<std::string, double>>& gameplay = {}) {
     json::Value tables = data::testing::FixtureTables();
     json::Value worlds = json::Value::MakeObject();
     int level = 0;

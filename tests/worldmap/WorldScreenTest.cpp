@@ -127,6 +127,20 @@ TEST(WorldScreen, OnlyAPlayableReplyDescribesTheMatchAndOpensThePrefight) {
     EXPECT_EQ(popup.m_matchPopupView->m_levelText->Text(), "Level 1");
 }
 
+TEST(WorldScreen, ThePrefightWaitsForTheWorldsBackground) {
+    WorldMapRig rig({12}, ProfileAt({12}, 1, 1));
+    rig.harness->Resources().HoldAsyncLoads("WorldBackgrounds/World1", 30);
+    rig.screen->LoadStage(1);
+    rig.screen->OnStartLevelReply(false, Reply(data::ProfileResolverResult::OK, "5"), "button");
+    const MatchPopupController& popup = *rig.screen->m_matchPopup;
+    rig.harness.RunFrames(20);
+    EXPECT_FALSE(rig.screen->PrefightHandle().IsDone());
+    EXPECT_FALSE(popup.IsOpen());
+    ASSERT_TRUE(rig.harness.RunUntil([&] { return popup.IsOpen(); }, 1.0));
+    EXPECT_TRUE(rig.screen->PrefightHandle().IsDone());
+    EXPECT_EQ(popup.m_matchPopupView->m_worldBG->GetSprite()->Name(), "BG_World1");
+}
+
 TEST(WorldScreen, ACustomWorldAndNodeFromTheHandOverOpenThatNodeAndAreReset) {
     WorldMapRig rig({12}, ProfileAt({12}, 1, 3), {}, [] {
         shell::ManageScenes::HandOver().LoadCustomWorld = 1;
