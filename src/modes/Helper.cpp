@@ -10,6 +10,7 @@
 #include "data/GameTables.h"
 #include "data/ProfileData.h"
 #include "data/PropsData.h"
+#include "data/RuleArithmetic.h"
 #include "logging/Logger.h"
 
 namespace modes {
@@ -46,14 +47,13 @@ data::AlienData PlaceholderBoss() {
 int EnergyOf(const data::AlienData& alien) {
     const std::string* text = alien.Stats ? alien.Stats->FindValue("Energy") : nullptr;
     if (text == nullptr) return 0;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size()) {
+    const std::optional<int> value = data::ParseInt32(*text);
+    if (!value) {
         logging::Logger::Instance().Warning("Helper: the Energy stat of " + alien.Name.value_or("a creature") +
                                             " is no whole number: " + *text);
         return 0;
     }
-    return value;
+    return *value;
 }
 
 } // namespace

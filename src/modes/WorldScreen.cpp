@@ -12,6 +12,7 @@
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
 #include "data/ProfileQueries.h"
+#include "data/RuleArithmetic.h"
 #include "data/ProfileResolver.h"
 #include "data/ProfileResolverResponse.h"
 #include "data/PropsData.h"
@@ -51,11 +52,7 @@ int WorldCount() {
 }
 
 std::optional<int> WholeNumber(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-    return value;
+    return text ? data::ParseInt32(*text) : std::nullopt;
 }
 
 int CurrentWorld(const data::ProfileData& profile) {

@@ -14,6 +14,7 @@
 #include "data/LootRecords.h"
 #include "data/ProfileData.h"
 #include "data/ProfileQueries.h"
+#include "data/RuleArithmetic.h"
 #include "data/RandomSource.h"
 #include "json/Json.h"
 
@@ -49,11 +50,7 @@ struct StartLevelArguments {
 };
 
 std::optional<int> WholeNumber(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-    return value;
+    return text ? data::ParseInt32(*text) : std::nullopt;
 }
 
 int HeldStars(const data::ProfileData& profile, int world, int node) {
