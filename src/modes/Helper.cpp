@@ -2,8 +2,16 @@
 
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "data/GameTables.h"
+#include "data/ProfileData.h"
+#include "data/PropsData.h"
+#include "data/RuleArithmetic.h"
+#include "logging/Logger.h"
 
 namespace modes {
 namespace {
@@ -27,6 +35,25 @@ std::optional<std::uint64_t> DecimalWholeNumber(std::string_view part) {
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (error != std::errc() || end != part.data() + part.size()) return std::nullopt;
     return value;
+}
+
+data::AlienData PlaceholderBoss() {
+    data::AlienData placeholder;
+    placeholder.Stats.emplace();
+    (*placeholder.Stats)["Energy"] = "0";
+    return placeholder;
+}
+
+int EnergyOf(const data::AlienData& alien) {
+    const std::string* text = alien.Stats ? alien.Stats->FindValue("Energy") : nullptr;
+    if (text == nullptr) return 0;
+    const std::optional<int> value = data::ParseInt32(*text);
+    if (!value) {
+        logging::Logger::Instance().Warning("Helper: the Energy stat of " + alien.Name.value_or("a creature") +
+                                            " is no whole number: " + *text);
+        return 0;
+    }
+    return *value;
 }
 
 } // namespace
@@ -55,6 +82,104 @@ std::string Helper::AddSpaceForThousands(std::int32_t value) {
         grouped += digits[i];
     }
     return grouped;
+}
+
+std::vector<battle::RoundData> Helper::ParseLevel(const data::ProfileData& profile, std::string_view) {
+    std::vector<battle::RoundData> rounds;
+    if (!profile.CurrentLevel) return rounds;
+    for (const auto& [roundKey, round] : profile.CurrentLevel->level) {
+        battle::RoundData entry;
+        entry.RoundNumber = static_cast<std::int32_t>(rounds.size()) + 1;
+        for (const auto& [alienKey, alien] : round) entry.RoundAliens.push_back(alien);
+        rounds.push_back(std::move(entry));
+    }
+    return rounds;
+}
+
+std::vector<board::ElementType> Helper::ParseColors(const data::ProfileData& profile) {
+    if (!profile.CurrentLevel || !profile.CurrentLevel->colorBag) return {};
+    return ParseColors(*profile.CurrentLevel->colorBag);
+}
+
+std::vector<board::ElementType> Helper::ParseColors(const std::vector<std::string>& colors) {
+    std::vector<board::ElementType> elements;
+    elements.reserve(colors.size());
+    for (const std::string& colour : colors) elements.push_back(data::PropsData::GetElementTypeByColor(colour));
+    return elements;
+}
+
+data::AlienData Helper::GetBoss(const data::SimpleLevelData& level) {
+    data::AlienData best = PlaceholderBoss();
+    int bestEnergy = 0;
+    for (const auto& [roundKey, round] : level.level) {
+        for (const auto& [alienKey, alien] : round) {
+            const int energy = EnergyOf(alien);
+            if (energy > bestEnergy) {
+                best = alien;
+                bestEnergy = energy;
+            }
+        }
+    }
+    return best;
+}
+
+data::AlienData Helper::GetStageBoss(const data::GameTables& tables, int world, int node) {
+    try {
+        const data::WorldInfo* worldInfo = tables.Worlds->FindValue(world);
+        const data::NodeInfo* nodeInfo = worldInfo ? worldInfo->Nodes.FindValue(node) : nullptr;
+        const data::SimpleLevelData* level =
+            nodeInfo ? tables.Levels->FindValue(std::to_string(nodeInfo->Level)) : nullptr;
+        if (level != nullptr) return GetBoss(*level);
+    } catch (const std::exception& error) {
+        logging::Logger::Instance().Error(std::string("Helper: ") + error.what());
+        return PlaceholderBoss();
+    }
+    logging::Logger::Instance().Error("Helper: no level for world " + std::to_string(world) + " node " +
+                                      std::to_string(node));
+    return PlaceholderBoss();
+}
+
+data::AlienData Helper::GetStageBoss(int world, int node) {
+    return GetStageBoss(*data::PropsData::Instance().Tables(), world, node);
+}
+
+Helper::EggAssets Helper::GetEggAsset(const data::GameTables& tables, std::string_view key) {
+    const std::string whole(key);
+    if (key.find('_') == std::string_view::npos) return {whole, whole};
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t cut = key.find('_', start);
+        parts.push_back(key.substr(start, cut == std::string_view::npos ? cut : cut - start));
+        if (cut == std::string_view::npos) break;
+        start = cut + 1;
+    }
+    const data::EggAsset* entry = tables.EggsAssets.Has() ? tables.EggsAssets->FindValue(std::string(parts[1])) : nullptr;
+    if (entry == nullptr) {
+        logging::Logger::Instance().Error("Helper: no egg assets for " + whole);
+        return {whole, whole};
+    }
+    const std::string prefix = std::string(parts[0]) + "_";
+    return {parts.size() == 2 ? prefix + entry->Asset : whole, prefix + entry->Egg};
+}
+
+Helper::EggAssets Helper::GetEggAsset(std::string_view key) {
+    return GetEggAsset(*data::PropsData::Instance().Tables(), key);
+}
+
+bool Helper::isPvpUnlocked(const data::GameTables& tables, std::int32_t xp, bool developer) {
+    if (developer) return true;
+    const auto& levels = *tables.PlayerLevels;
+    int reached = 0;
+    for (int key = 0; key < static_cast<int>(levels.size()); ++key) {
+        const data::PlayerLevelInfo* info = levels.FindValue(key);
+        if (info == nullptr || xp < info->XP) break;
+        reached = key;
+    }
+    return tables.Gameplay.GetFloat("k_PVPUnlockedAtLevel") <= static_cast<float>(reached + 1);
+}
+
+bool Helper::isPvpUnlocked(std::int32_t xp, bool developer) {
+    return isPvpUnlocked(*data::PropsData::Instance().Tables(), xp, developer);
 }
 
 } // namespace modes

@@ -30,6 +30,7 @@
 #include "data/PropsData.h"
 #include "economy/AdsManager.h"
 #include "economy/PurchaseEvents.h"
+#include "modes/GameSceneBackgrounds.h"
 #include "economy/Purchaser.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -225,6 +226,7 @@ void GameApp::WireServices() {
     battle::CreatureTemplates::Register(engine.Resources());
     battle::AlienTemplates::Register(engine.Resources());
     battle::BattleTemplates::Register(engine.Resources());
+    modes::GameSceneBackgrounds::Register(engine.Resources());
     // A prize link waits for the end of the lobby's popup queue.
     PopupManager::QueueEndOf(engine).onQueueEnded = [] { DeepLinkManager::Instance().ConsumeLastDeepLink(); };
     platform::SystemInfoSlot::Of(engine).info = m_platform.systemInfo;

@@ -9,6 +9,7 @@
 #include "economy/Mailbox.h"
 #include "economy/ProtoPopupResources.h"
 #include "economy/Shop.h"
+#include "modes/WorldMapBuilder.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectTemplate.h"
@@ -112,7 +113,10 @@ void SceneTable::BuildMenuScene(engine::Scene& scene) {
     title.SetText(scene.Name());
     title.SetFontSize(72.f);
 
-    if (scene.Name() == "WorldMap") NewLobbyManager::Build(canvasObject);
+    if (scene.Name() == "WorldMap") {
+        modes::WorldMapBuilder::Build(canvasObject);
+        NewLobbyManager::Build(canvasObject);
+    }
     TopBarManager::Build(canvasObject);
     BottonBarMenu::Build(canvasObject, scene.Name());
     if (scene.Name() == "WorldMap") BuildLobbyPopups(root, canvasObject);

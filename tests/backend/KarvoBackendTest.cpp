@@ -170,6 +170,8 @@ TEST_F(KarvoBackendTest, ALongBackgroundRestartsAtSplashOutsideTheGame) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.scene) + " " + std::to_string(row.away));
         Enter(row.scene);
+        // The scene starts first: the world map reports the app opening.
+        m_harness.RunFrames(1, 0.f);
         m_actions.clear();
         // Frames of no time, so the wall clock reads exactly what is set.
         m_harness.SetWallClockUnixSeconds(now);

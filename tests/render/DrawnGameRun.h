@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "devbackend/DevBackend.h"
+#include "economy/ProtoPopup.h"
+#include "engine/ui/testing/UiTestDriver.h"
 #include "render/PixelHarness.h"
 #include "support/GameRun.h"
 
@@ -37,6 +39,18 @@ public:
         EXPECT_EQ(problems, std::vector<std::string>{}) << frame;
         EXPECT_EQ(pixels.CheckLabels(), std::vector<std::string>{}) << frame;
         pixels.SavePng(frame);
+    }
+
+    // Reaches the world map and goes through the start-up popups: the fixtures' offer
+    // carries loot, so it is claimed, then closed, which ends the queue.
+    void ArriveAtTheLobby() {
+        ASSERT_TRUE(RunUntil([&] { return ReachedWorldMap(); }));
+        engine::UiTestDriver ui(harness);
+        ASSERT_TRUE(RunUntil([&] { return harness->Find("BTN_Claim") != nullptr; }));
+        ASSERT_TRUE(ui.PressButton("BTN_Claim"));
+        ASSERT_TRUE(RunUntil([&] { return harness->Find("BTN_Back") != nullptr; }));
+        ASSERT_TRUE(ui.PressButton("BTN_Back"));
+        ASSERT_TRUE(RunUntil([&] { return harness->FindObjectsOfType<economy::ProtoPopup>().empty(); }));
     }
 
     PixelHarness pixels;

@@ -364,7 +364,8 @@ TEST_F(LobbyArrivalTest, TheMissionPageClearsItsFlagsWithTheBackendWhoseChecksum
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(live->NewNewnessEventStruct.has_value());
     EXPECT_FALSE(live->NewNewnessEventStruct->Missions.hasUpdate(data::MissionAssigner::EventFrequency::Daily));
-    run.ExpectSeenAndReadable("Arrival-MissionPage");
+    // The open page lies over the world cards, which are out of reach meanwhile.
+    run.ExpectSeenAndReadable("Arrival-MissionPage", "WorldMapRoot/Canvas/WorldScreen");
 
     // The weekly sub-tab: one more, for the weekly list now shown.
     ASSERT_TRUE(ui.PressButton("BTN_MissionWeekly"));

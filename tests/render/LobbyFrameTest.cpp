@@ -41,18 +41,7 @@ class LobbyFrameTest : public testing::Test {
 protected:
     LobbyFrameTest() { EXPECT_TRUE(support::FinishEveryTutorial(m_backend)); }
 
-    // A started game that has reached the world map and gone through the start-up
-    // popups: the fixtures' offer carries loot, so it is claimed, then closed, which
-    // ends the queue.
-    void Arrive(DrawnGameRun& run) {
-        ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
-        engine::UiTestDriver ui(run.harness);
-        ASSERT_TRUE(run.RunUntil([&] { return run.harness->Find("BTN_Claim") != nullptr; }));
-        ASSERT_TRUE(ui.PressButton("BTN_Claim"));
-        ASSERT_TRUE(run.RunUntil([&] { return run.harness->Find("BTN_Back") != nullptr; }));
-        ASSERT_TRUE(ui.PressButton("BTN_Back"));
-        ASSERT_TRUE(run.RunUntil([&] { return run.harness->FindObjectsOfType<economy::ProtoPopup>().empty(); }));
-    }
+    void Arrive(DrawnGameRun& run) { run.ArriveAtTheLobby(); }
 
     static std::string ActiveScene(DrawnGameRun& run) {
         engine::Scene* active = run.harness->Scenes().ActiveScene();

@@ -106,7 +106,7 @@ TEST_F(SceneSwitchingTest, SplashToWorldMapShowsOnlyTheWorldMapRoot) {
         EXPECT_FALSE(RootShown(hidden)) << hidden;
         EXPECT_TRUE(ManageScenes::IsSceneActived(hidden)) << hidden;
     }
-    EXPECT_EQ(m_actions, (Names{"section.worldmap.open"}));
+    EXPECT_EQ(m_actions, (Names{"app.open", "section.worldmap.open"}));
     ExpectBarNeverMovesBack();
     // The bar goes with its scene: the last it shows is the share before that unload.
     ASSERT_FALSE(m_progress.empty());
@@ -163,7 +163,7 @@ TEST_F(SceneSwitchingTest, ASwitchAskedForDuringASwitchRunsAfterIt) {
     EXPECT_EQ(m_loads, (Names{"LoadingScreen", "WorldMap", "SquadScreen", "Shop", "Battle", "HatchScreen",
                               "LoadingScreen", "Game"}));
     EXPECT_EQ(ManageScenes::GetLoadedScenes(), (Names{"LoadingScreen", "Game"}));
-    EXPECT_EQ(m_actions, (Names{"section.worldmap.open", "section.game.open"}));
+    EXPECT_EQ(m_actions, (Names{"app.open", "section.worldmap.open", "section.game.open"}));
 }
 
 TEST_F(SceneSwitchingTest, ASingleLoadDropsTheRunningAndQueuedSwitches) {

@@ -54,6 +54,7 @@ DevBackend::DevBackend(DevBackendOptions options)
         logging::Logger::Instance().Warning("devbackend: " + error);
     }
     m_profileHandlers.Register(m_commands);
+    m_levelHandlers.Register(m_commands);
     m_payments.Register(m_commands);
     // The handlers take their tables from the one parsed copy, and again from every later
     // version of the file. Without game tables "FillDefaultProfile" refuses (503) and every

@@ -15,6 +15,7 @@
 #include "devbackend/DeeplinkHandler.h"
 #include "devbackend/FixtureTables.h"
 #include "devbackend/HttpServer.h"
+#include "devbackend/LevelHandlers.h"
 #include "devbackend/LoginEndpoints.h"
 #include "devbackend/PaymentHandler.h"
 #include "devbackend/ProfileHandlers.h"
@@ -95,6 +96,7 @@ public:
     // The server-decided "FillDefaultProfile" and "GetNewMissions" (their clock, the
     // default profile a new account gets).
     ProfileHandlers& ProfileCommands() { return m_profileHandlers; }
+    LevelHandlers& LevelCommands() { return m_levelHandlers; }
     // The server-decided "notify-payment" and what it granted.
     PaymentHandler& Payments() { return m_payments; }
     // The server-decided "ClaimDeeplink": the prizes a test registers and their claims.
@@ -145,6 +147,7 @@ private:
     ServiceEndpoints m_serviceRoutes{m_options.fixturesFolder,
                                      [this](const std::string& token) { return UserOfToken(token); }};
     ProfileHandlers m_profileHandlers;
+    LevelHandlers m_levelHandlers{[this] { return RuleTables(); }};
     PaymentHandler m_payments;
     DeeplinkHandler m_deeplinks;
     PvpServer m_pvp{m_accounts, m_profiles, m_sockets, [this] { return RuleTables(); }};
