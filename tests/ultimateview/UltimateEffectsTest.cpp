@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "battle/view/LightUltimate.h"
 #include "battle/view/UltimateManager.h"
 #include "battle/view/UltimateShuffle.h"
+#include "battle/view/VenineUltimate.h"
 #include "battle/view/WaterUltimate.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/effects/SkeletonGraphic.h"
@@ -158,6 +160,40 @@ TEST(LightUltimate, RaysAreHiddenAfterTheirTimeAndShownAgainNextUse) {
     EXPECT_TRUE(ray.ActiveSelf());
 }
 
+engine::ParticleSystem& StillSystem(engine::GameObject& parent, const char* name) {
+    auto& system = parent.CreateChild(name).AddComponent<engine::ParticleSystem>();
+    system.Settings().playOnAwake = false;
+    system.Settings().loop = false;
+    return system;
+}
+
+// Seconds, from the use, at which each system started playing (-1: never),
+// over `seconds` of frames.
+std::vector<double> PlayStarts(AlienRig& rig, const std::vector<engine::ParticleSystem*>& systems, double seconds) {
+    std::vector<double> starts(systems.size(), -1.0);
+    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+    for (int frame = 1; frame <= frames; ++frame) {
+        rig.Frames(1);
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            if (starts[i] < 0.0 && systems[i]->IsPlaying()) starts[i] = frame / 60.0;
+        }
+    }
+    return starts;
+}
+
+void ExpectStarts(const std::vector<double>& seen, const std::vector<double>& expected) {
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (expected[i] < 0.0) {
+            EXPECT_LT(seen[i], 0.0) << "system " << i;
+            continue;
+        }
+        // The first frame after the use is the earliest a system can be seen.
+        EXPECT_GE(seen[i], std::max(expected[i], 1.0 / 60.0) - 1e-6) << "system " << i;
+        EXPECT_LE(seen[i], expected[i] + 3.0 / 60.0 + 1e-6) << "system " << i;
+    }
+}
+
 TEST(WaterUltimate, SplashesPlayApartAndAMissingOneIsSkipped) {
     AlienRig rig;
     engine::TweenManager::Of(rig.Engine()).SetRandomSource(std::make_unique<EdgeRandom>(true));
@@ -165,21 +201,33 @@ TEST(WaterUltimate, SplashesPlayApartAndAMissingOneIsSkipped) {
     auto& water = effect.object->AddComponent<WaterUltimate>();
     std::vector<engine::ParticleSystem*> splashes;
     for (const char* name : {"Splash_A", "Gone", "Splash_B"}) {
-        auto& system = effect.object->CreateChild(name).AddComponent<engine::ParticleSystem>();
-        system.Settings().playOnAwake = false;
-        system.Settings().loop = false;
-        splashes.push_back(&system);
-        water.m_waterSplashes.emplace_back(system);
+        splashes.push_back(&StillSystem(*effect.object, name));
+        water.m_waterSplashes.emplace_back(*splashes.back());
     }
     rig.Engine().Destroy(&splashes[1]->GetGameObject());
     rig.Frames(1);
+    splashes.erase(splashes.begin() + 1);
 
     effect.manager->ExplodeUltimate({0.f, 0.f, 0.f});
+    ExpectStarts(PlayStarts(rig, splashes, 0.5), {0.0, 0.15});
+}
+
+TEST(VenineUltimate, TheMainBurstThenTheSubSystemsInTheNewOrder) {
+    AlienRig rig;
+    // Low draws turn the order (A, B, C) into (B, C, A).
+    engine::TweenManager::Of(rig.Engine()).SetRandomSource(std::make_unique<EdgeRandom>(false));
+    EffectObject effect(rig, 0.f);
+    auto& venine = effect.object->AddComponent<VenineUltimate>();
+    std::vector<engine::ParticleSystem*> systems{&StillSystem(*effect.object, "Principal")};
+    venine.m_principalParticleSystem = *systems[0];
+    for (const char* name : {"Sub_A", "Sub_B", "Sub_C"}) {
+        systems.push_back(&StillSystem(*effect.object, name));
+        venine.m_subSystems.emplace_back(*systems.back());
+    }
     rig.Frames(1);
-    EXPECT_TRUE(splashes[0]->IsPlaying());
-    EXPECT_FALSE(splashes[2]->IsPlaying());
-    rig.RunFor(0.15);
-    EXPECT_TRUE(splashes[2]->IsPlaying());
+
+    effect.manager->ExplodeUltimate({0.f, 0.f, 0.f});
+    ExpectStarts(PlayStarts(rig, systems, 0.8), {0.0, 0.45, 0.15, 0.3});
 }
 
 }  // namespace
