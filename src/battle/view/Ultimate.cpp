@@ -1,5 +1,14 @@
 #include "battle/view/Ultimate.h"
 
+#include <string>
+#include <utility>
+
+#include "battle/rules/CombatSnapshot.h"
+#include "battle/view/GameAlienController.h"
+#include "battle/view/GameAlienGroup.h"
+#include "engine/GameObject.h"
+#include "logging/Logger.h"
+
 namespace battle {
 
 std::unique_ptr<Ultimate> Ultimate::ForType(UltimateType type) {
@@ -12,8 +21,40 @@ std::unique_ptr<Ultimate> Ultimate::ForType(UltimateType type) {
     return nullptr;
 }
 
-// The playbacks themselves are the combat presentation's (its attack playback
-// and the rows' heals); until it drives them these only answer the wait.
+void ShowUltimateHeals(const AlienAttacker& record, const UltimateRowLookup& rowOf, bool overRow) {
+    const AlienSnapshot& healer = record.Attacker;
+    UltimateManager* effect = nullptr;
+    if (GameAlienGroup* healerRow = rowOf(healer.alienModel.GroupType)) {
+        if (GameAlienController* alien = healerRow->GetAlienAtPosition(healer.squadPosition)) {
+            effect = alien->GetUltimateManager();
+        }
+    }
+    bool first = true;
+    for (const DefenderDamage& entry : record.AlienDefenderDamage) {
+        const bool isFirst = std::exchange(first, false);
+        const AlienSnapshot& target = entry.Item1;
+        GameAlienGroup* row = rowOf(target.alienModel.GroupType);
+        GameAlienController* alien = row != nullptr ? row->GetAlienAtPosition(target.squadPosition) : nullptr;
+        if (alien == nullptr) {
+            // A position outside the row: logged and skipped, never read.
+            logging::Logger::Instance().Warning("Ultimate: no creature at squad position " +
+                                                std::to_string(target.squadPosition) + " for a heal");
+            continue;
+        }
+        alien->HealAlien(entry.Item2.Damage);
+        if (isFirst) {
+            if (overRow) {
+                alien->PlayHealVFX(row->GetGameObject(), effect);
+            } else {
+                alien->PlayFocusHealVFX(alien->GetGameObject(), effect);
+            }
+        }
+    }
+}
+
+// The attack playback and the rows are the combat presentation's; until it
+// drives these they answer the wait, and the heals show through
+// ShowUltimateHeals with the presentation's rows.
 
 float AttackUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker&, CombatManager&) { return k_waitSeconds; }
 

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "battle/rules/GroupType.h"
 #include "battle/rules/UltimateType.h"
 
 namespace battle {
 
 class CombatManager;
+class GameAlienGroup;
 class GameAlienResolver;
 struct AlienAttacker;
+
+// The on-screen row of a side, or null when there is none.
+using UltimateRowLookup = std::function<GameAlienGroup*(GroupType)>;
+
+// Shows a heal record on the rows: every entry's creature (by its squad
+// position in its side's row) is healed by the entry's Damage at once, and the
+// healer's effect plays over the first entry's whole row (`overRow`) or over
+// that creature alone. A healer without an effect heals without one; a record
+// without entries heals nobody.
+void ShowUltimateHeals(const AlienAttacker& record, const UltimateRowLookup& rowOf, bool overRow);
 
 // How a creature's ultimate is shown once the rules have resolved it; chosen
 // by the creature's ultimate type when it is loaded. Keeps no state between uses.
