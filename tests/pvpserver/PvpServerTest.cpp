@@ -447,6 +447,13 @@ TEST_F(PvpServerTest, ASecondChannelThatNeverOpensCancelsTheGame) {
     ASSERT_EQ(Post("/mm/joinlobby", m_b).status, 200);
     ASSERT_FALSE(Reply(Post("/mm/userStatus", m_a))[1].empty());
     ASSERT_EQ(m_channelA.Open(m_backend.Port(), m_a.email, m_a.token), 101u);
+    // The handshake's answer can reach the client before the server has
+    // noted the channel: the wait must run out only once it has.
+    const auto deadline = std::chrono::steady_clock::now() + k_wait;
+    while (!m_backend.Pvp().HasOpenChannel(m_a.email) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(m_backend.Pvp().HasOpenChannel(m_a.email));
     Advance(PvpServer::k_defaultChannelWait);
     m_backend.Pvp().Tick();
     const std::optional<PVPMessage> cancelled = m_channelA.Next();

@@ -261,6 +261,14 @@ std::size_t PvpServer::RunningMatches() const {
     return m_matches.size();
 }
 
+bool PvpServer::HasOpenChannel(const std::string& email) const {
+    std::lock_guard lock(m_mutex);
+    const std::shared_ptr<Match> match = FindByEmailLocked(email);
+    if (!match) return false;
+    return std::any_of(match->sides.begin(), match->sides.end(),
+                       [&](const Match::Side& side) { return !side.isBot && side.email == email && side.peer; });
+}
+
 std::vector<std::string> PvpServer::Queue() const {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> emails;

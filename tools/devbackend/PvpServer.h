@@ -97,6 +97,9 @@ public:
     // What the server knows of a player's match, for tests: its id, empty when none.
     std::string MatchOf(const std::string& email) const;
     std::size_t RunningMatches() const;
+    // Whether the server has seen the player's channel open (its handshake ends
+    // before the server's own notice of it).
+    bool HasOpenChannel(const std::string& email) const;
     // The e-mails waiting in the queue, in order.
     std::vector<std::string> Queue() const;
 
