@@ -63,7 +63,9 @@ void CombatResolver::CollectMatchOrbs(const board::ElementCounts& deactivatedOrb
             std::vector<AlienSnapshot>& entries = sideSnapshot->gameAliens;
             const auto position = static_cast<std::size_t>(alien->squadPosition);
             if (position < entries.size()) entries[position].alienModel = alien->GetGameAlienModel();
-            step.aliens.emplace_back(alien->squadPosition, alien->GetGameAlienModel());
+            AlienSnapshot& entry = step.aliens.emplace_back();
+            entry.squadPosition = alien->squadPosition;
+            entry.alienModel = alien->GetGameAlienModel();
 
             auto found = std::find_if(m_collectedOrbs.begin(), m_collectedOrbs.end(),
                                       [&](const auto& pair) { return pair.first == alien; });
@@ -136,8 +138,8 @@ void CombatResolver::Attack(GameAlienResolver& attacker, const Targets& aliensTo
         const std::int32_t damage = CeilToInt(v * static_cast<float>(inner));
         target->ReceiveDamage(damage);
         if (target->IsAlive()) AttackEnd(isUltimate, attacker, *target, n, a * orbsCollected);
-        record.AlienDefenderDamage.emplace_back(target->GetSnapshot(), AlienDamage{damage, orbsCollected},
-                                                target->CurrentMagic());
+        record.AlienDefenderDamage.push_back(
+            DefenderDamage{target->GetSnapshot(), AlienDamage{damage, orbsCollected}, target->CurrentMagic()});
     }
     if (isUltimate) {
         if (AlienUltimate* ultimate = m_snapshotManager->GetCurrentUltimateSnapshot()) {
@@ -170,7 +172,9 @@ void CombatResolver::RefreshAlienGroupSnapshotModel(AlienGroupSnapshot& groupSna
         if (i < entries.size()) {
             entries[i].alienModel = aliens[i]->GetGameAlienModel();
         } else {
-            entries.emplace_back(aliens[i]->squadPosition, aliens[i]->GetGameAlienModel());
+            AlienSnapshot& entry = entries.emplace_back();
+            entry.squadPosition = aliens[i]->squadPosition;
+            entry.alienModel = aliens[i]->GetGameAlienModel();
         }
     }
     if (entries.size() > aliens.size()) entries.resize(aliens.size());

@@ -9,7 +9,9 @@ AlienGroupSnapshot AlienGroupSnapshot::FromSquad(const GameAlienGroupResolver& s
     group.gameAliens.reserve(squad.Size());
     for (const GameAlienResolver* alien : squad.Squad()) {
         // Built in place: the model is copied once.
-        group.gameAliens.emplace_back(alien->squadPosition, alien->GetGameAlienModel());
+        AlienSnapshot& entry = group.gameAliens.emplace_back();
+        entry.squadPosition = alien->squadPosition;
+        entry.alienModel = alien->GetGameAlienModel();
     }
     return group;
 }
