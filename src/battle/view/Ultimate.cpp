@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "battle/rules/CombatSnapshot.h"
+#include "battle/rules/GameAlienResolver.h"
+#include "battle/view/CombatManager.h"
 #include "battle/view/GameAlienController.h"
 #include "battle/view/GameAlienGroup.h"
 #include "engine/GameObject.h"
@@ -52,14 +54,28 @@ void ShowUltimateHeals(const AlienAttacker& record, const UltimateRowLookup& row
     }
 }
 
-// The attack playback and the rows are the combat presentation's; until it
-// drives these they answer the wait, and the heals show through
-// ShowUltimateHeals with the presentation's rows.
+float AttackUltimate::UseUltimate(GameAlienResolver& creature, const AlienAttacker& record,
+                                  CombatManager& combatManager) {
+    combatManager.AttackWithDelay(creature.GetSnapshot(), record.AlienDefenderDamage, true, 0.f);
+    return k_waitSeconds;
+}
 
-float AttackUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker&, CombatManager&) { return k_waitSeconds; }
+namespace {
 
-float HealUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker&, CombatManager&) { return k_healDelay; }
+UltimateRowLookup RowsOf(const CombatManager& combatManager) {
+    return [&combatManager](GroupType side) { return combatManager.GetPlayer(side); };
+}
 
-float FocusHealUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker&, CombatManager&) { return k_healDelay; }
+}  // namespace
+
+float HealUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker& record, CombatManager& combatManager) {
+    ShowUltimateHeals(record, RowsOf(combatManager), true);
+    return k_healDelay;
+}
+
+float FocusHealUltimate::UseUltimate(GameAlienResolver&, const AlienAttacker& record, CombatManager& combatManager) {
+    ShowUltimateHeals(record, RowsOf(combatManager), false);
+    return k_healDelay;
+}
 
 }  // namespace battle
