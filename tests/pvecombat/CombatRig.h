@@ -16,6 +16,7 @@
 #include "battle/view/PVECombatManager.h"
 #include "battle/view/PVECombatView.h"
 #include "battle/view/PVPCombatManager.h"
+#include "battle/view/UltimateCinematicController.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
 #include "data/PropsData.h"
@@ -145,6 +146,18 @@ public:
         manager->RegisterOnClickAllyFunction([](battle::GameAlienController&) {});
         manager->RegisterOnClickEnemyFunction([](battle::GameAlienController&) {}, {});
         manager->Init(k_pve ? battle::GameMode::PVE : battle::GameMode::PVP);
+    }
+
+    // A bare cinematic card (no images, no animator) whose container the
+    // look mirrors; answers the container.
+    engine::GameObject& AddCinematic() {
+        engine::GameObject& root = rig.Engine().CreateObject("UltimateCinematic");
+        auto& cinematic = root.AddComponent<battle::UltimateCinematicController>();
+        engine::GameObject& container = root.CreateChild("Container");
+        cinematic.m_container = container;
+        root.SetActive(false);
+        manager->m_ultimateCinematicController = cinematic;
+        return container;
     }
 
     battle::GameAlienController& Ally(int i) { return *allyRow->GetAlienAtPosition(i); }

@@ -238,6 +238,26 @@ TEST(PVECombatManager, AnEnemyUltimatePlaysBeforeAnyEnemyAttack) {
     EXPECT_EQ(rig.Ally(1).GetAlienModel().CurrentEnergy, 90);
 }
 
+TEST(PVECombatManager, AnEnemyUltimateShowsTheCinematicsEnemyLookFirst) {
+    Rig rig;
+    rig.Build(3, false);
+    engine::GameObject& card = rig.AddCinematic();
+    battle::AlienUltimate ultimate;
+    ultimate.AlienUltimateAttack = Attacker(Entry(GroupType::Enemy, 1), {Hit(Entry(GroupType::Ally, 0), 30)});
+    rig.Last().alienUltimateAttackers = {ultimate};
+    int started = 0;
+    rig.manager->OnPVEAlienStartAttacking.Add([&] { ++started; });
+
+    rig.manager->StartCoroutine(rig.manager->MakePveAttacks());
+    EXPECT_EQ(card.LocalScale(), (engine::Vector3{-1.f, 1.f, 1.f})) << "the enemy look";
+    EXPECT_EQ(started, 0) << "the ultimate starts after its cinematic";
+    // Intro, hold and exit of the fixture tables: 0.6 + 2.2 + 0.5 s.
+    rig.rig.RunFor(3.25);
+    EXPECT_EQ(started, 0);
+    rig.rig.RunFor(0.1);
+    EXPECT_EQ(started, 1);
+}
+
 TEST(PVECombatManager, TheLastEnemyWinsBeforeTheAlliesCelebrateAndTheLastAllyLosesToSilentEnemies) {
     {
         Rig rig;

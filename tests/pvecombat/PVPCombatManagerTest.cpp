@@ -45,6 +45,17 @@ TEST(PVPCombatManager, NoSideActsBeforeTheFirstTurnAndOnlyTheActingSideUsesAnUlt
     EXPECT_TRUE(rig.manager->IsUsingUltimate());
 }
 
+TEST(PVPCombatManager, ARivalUltimateShowsTheCinematicsAllyLook) {
+    Rig rig;
+    rig.Build();
+    engine::GameObject& card = rig.AddCinematic();
+    rig.manager->SetAlienTurn(GroupType::Enemy, 2);
+    rig.Enemy(1).FillUltimate();
+    rig.manager->MakeUltimateAttack(rig.Enemy(1), -1);
+    EXPECT_TRUE(card.Parent()->ActiveSelf());
+    EXPECT_EQ(card.LocalScale(), (engine::Vector3{1.f, 1.f, 1.f}));
+}
+
 struct ResultCase {
     std::string name;
     GroupType dead;
