@@ -165,6 +165,27 @@ TEST(PVECombatManager, TheNextRoundShowsItsBannerAndRebuildsTheEnemiesFromTheSna
     EXPECT_EQ(wins, 0);
 }
 
+// The enemy phase started now and run for `seconds`: how many attackers
+// were announced at once and in all, and when the phase ended.
+struct PhaseRun {
+    int startedAtOnce = 0;
+    int started = 0;
+    std::vector<double> stopped;
+};
+
+PhaseRun RunEnemyPhase(Rig& rig, double seconds) {
+    PhaseRun run;
+    const double start = rig.Now();
+    const auto started = rig.manager->OnPVEAlienStartAttacking.Add([&] { ++run.started; });
+    const auto stopped = rig.manager->OnPVEAlienStopAttacking.Add([&] { run.stopped.push_back(rig.Now() - start); });
+    rig.manager->StartCoroutine(rig.manager->MakePveAttacks());
+    run.startedAtOnce = run.started;
+    rig.rig.RunFor(seconds);
+    rig.manager->OnPVEAlienStartAttacking.Remove(started);
+    rig.manager->OnPVEAlienStopAttacking.Remove(stopped);
+    return run;
+}
+
 TEST(PVECombatManager, TheEnemyPhaseAnnouncesEveryAttackerBeforeTheChargeWaitAndRefreshesTheCooldowns) {
     Rig rig;
     rig.Build(3, false);
@@ -173,18 +194,12 @@ TEST(PVECombatManager, TheEnemyPhaseAnnouncesEveryAttackerBeforeTheChargeWaitAnd
                                  Attacker(Entry(GroupType::Enemy, 0), {Hit(Entry(GroupType::Ally, 0), 10)}),
                                  Attacker(Entry(GroupType::Enemy, 1), {Hit(Entry(GroupType::Ally, 1), 20)})};
     EXPECT_TRUE(rig.manager->EnemiesAttack());
-    int started = 0;
-    std::vector<double> stopped;
-    const double start = rig.Now();
-    rig.manager->OnPVEAlienStartAttacking.Add([&] { ++started; });
-    rig.manager->OnPVEAlienStopAttacking.Add([&] { stopped.push_back(rig.Now() - start); });
-
-    rig.manager->StartCoroutine(rig.manager->MakePveAttacks());
-    EXPECT_EQ(started, 2) << "both before the charge wait";
-    rig.rig.RunFor(3.0);
-    ASSERT_EQ(stopped.size(), 1u);
+    const PhaseRun run = RunEnemyPhase(rig, 3.0);
+    EXPECT_EQ(run.startedAtOnce, 2) << "both before the charge wait";
+    EXPECT_EQ(run.started, 2);
+    ASSERT_EQ(run.stopped.size(), 1u);
     // The charge wait, two attacks of 0.4 s each, then k_attackDuration.
-    EXPECT_GE(stopped[0], 0.2 + 0.4 + 0.4 + 0.5);
+    EXPECT_GE(run.stopped[0], 0.2 + 0.4 + 0.4 + 0.5);
     EXPECT_EQ(rig.Ally(0).GetAlienModel().CurrentEnergy, 90);
     EXPECT_EQ(rig.Ally(1).GetAlienModel().CurrentEnergy, 80);
     EXPECT_EQ(rig.Enemy(2).GetAlienModel().CurrentEnergy, 100) << "the ally's entry is not the enemies'";
@@ -197,17 +212,10 @@ TEST(PVECombatManager, WithoutEnemyAttacksThePhaseEndsAfterTheChargeWaitAlone) {
     rig.Last().player2Aliens->gameAliens[1].alienModel.PVECurrentCooldown = 4;
     rig.Last().alienAttackers = {Attacker(Entry(GroupType::Ally, 0), {Hit(Entry(GroupType::Enemy, 0), 5)})};
     EXPECT_FALSE(rig.manager->EnemiesAttack());
-    int started = 0;
-    std::vector<double> stopped;
-    const double start = rig.Now();
-    rig.manager->OnPVEAlienStartAttacking.Add([&] { ++started; });
-    rig.manager->OnPVEAlienStopAttacking.Add([&] { stopped.push_back(rig.Now() - start); });
-
-    rig.manager->StartCoroutine(rig.manager->MakePveAttacks());
-    rig.rig.RunFor(1.0);
-    EXPECT_EQ(started, 0);
-    ASSERT_EQ(stopped.size(), 1u);
-    ExpectAt(stopped[0], 0.2, "OnPVEAlienStopAttacking");
+    const PhaseRun run = RunEnemyPhase(rig, 1.0);
+    EXPECT_EQ(run.started, 0);
+    ASSERT_EQ(run.stopped.size(), 1u);
+    ExpectAt(run.stopped[0], 0.2, "OnPVEAlienStopAttacking");
     EXPECT_EQ(rig.Enemy(1).PVECurrentCooldown(), 4);
 }
 
