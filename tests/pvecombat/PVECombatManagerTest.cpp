@@ -286,10 +286,12 @@ TEST(PVECombatManager, TheLastEnemyWinsBeforeTheAlliesCelebrateAndTheLastAllyLos
         rig.Build(3, false);
         std::vector<bool> wins;
         rig.manager->OnPlayerWin.Add([&](bool won) { wins.push_back(won); });
+        rig.Enemy(0).FillUltimate();
         for (int i = 0; i < 3; ++i) Kill(rig.Ally(i));
         EXPECT_EQ(wins, std::vector<bool>{false});
         EXPECT_EQ(rig.rig.Playing(Rig::k_phase2Celebration), 0) << "enemies celebrate silently";
         EXPECT_EQ(rig.manager->Winner(), GroupType::Enemy);
+        EXPECT_FALSE(rig.Enemy(0).View()->m_chargedUltimateBar->ActiveSelf()) << "the winners' ready look paused";
     }
 }
 
@@ -318,6 +320,24 @@ TEST(PVECombatManager, AKilledEnemyDropsOnceAndHitEnemiesTakeTheirMagic) {
     EXPECT_TRUE(rig.Enemy(2).UltimateAvailable());
     EXPECT_TRUE(rig.Enemy(2).IsUsingHisUltimate);
     EXPECT_FLOAT_EQ(rig.Enemy(2).GetAlienModel().CurrentMagic, rig.Enemy(2).GetAlienModel().Mana);
+}
+
+TEST(PVECombatManager, ASnapshotShorterThanTheRowIsLoggedAndNeverReadPastItsEnd) {
+    Rig rig;
+    rig.Build(3, false);
+    rig.Last().player2Aliens->gameAliens.resize(2);
+    rig.Last().player2Aliens->gameAliens[1].alienModel.PVECurrentCooldown = 5;
+    rig.Enemy(2).RefreshCooldown(1);
+    logging::ScopedLogCapture log;
+
+    rig.manager->AttackEnd(false, rig.Ally(0), rig.Enemy(2), 6.f);
+    EXPECT_TRUE(Logged(log, "outside the snapshot's 2 enemies"));
+    EXPECT_FLOAT_EQ(rig.Enemy(2).GetAlienModel().CurrentMagic, 0.f);
+    rig.manager->RefreshCooldown();
+    EXPECT_EQ(rig.Enemy(1).PVECurrentCooldown(), 5);
+    EXPECT_EQ(rig.Enemy(2).PVECurrentCooldown(), 1);
+    rig.manager->CheckCombatWithSnapshot();
+    EXPECT_TRUE(Logged(log, "Craby2 at 2 has no snapshot entry"));
 }
 
 TEST(PVECombatManager, ProjectilesStartAboveTheCreature) {

@@ -74,17 +74,22 @@ TEST_P(PVPCombatResult, TheWinnersCelebrateForTwoSecondsBeforeTheResult) {
     const double start = rig.Now();
     rig.manager->OnPlayerWin.Add([&](bool won) { results.emplace_back(won, rig.Now() - start); });
 
+    GameAlienController& winner = c.dead == GroupType::Ally ? rig.Enemy(0) : rig.Ally(0);
+    winner.FillUltimate();
+    const auto ready = [&] { return winner.View()->m_chargedUltimateBar->ActiveSelf(); };
     for (int i = 0; i < 3; ++i) Kill(c.dead == GroupType::Ally ? rig.Ally(i) : rig.Enemy(i));
     rig.rig.Frames(1);
     EXPECT_EQ(rig.rig.Playing(Rig::k_phase2Celebration), c.celebrating);
     rig.rig.RunFor(1.9);
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(rig.manager->Winner(), GroupType::Ally) << "unchanged while they celebrate";
+    EXPECT_TRUE(ready());
     rig.rig.RunFor(0.2);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].first, c.localWon);
     EXPECT_GE(results[0].second, 2.0);
     EXPECT_EQ(rig.manager->Winner(), c.localWon ? GroupType::Ally : GroupType::Enemy);
+    EXPECT_FALSE(ready()) << "the winners' ready look paused";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PVPCombatResult,
