@@ -29,9 +29,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/tween/IRandomSource.h"
 #include "engine/tween/TweenManager.h"
-#include "json/Json.h"
 #include "shell/BackButtonManager.h"
 #include "shell/SoundsDictionary.h"
+#include "json/Json.h"
 
 namespace combatview_test {
 
@@ -83,11 +83,11 @@ struct RigSetup {
     std::vector<std::string> allies{"Craby"};
     std::vector<std::string> enemies{"Craby"};
     std::vector<std::pair<std::string, float>> gameplay;
-    battle::test::TablesBuilder rules = battle::test::TablesBuilder()
-                                            .Specie("Craby", ElementType::Fire, battle::UltimateType::AreaAttack,
-                                                    battle::test::Stats{10, 100, 10, 40})
-                                            .Specie("Bug_r", ElementType::Water, battle::UltimateType::SingleAttack,
-                                                    battle::test::Stats{10, 100, 10, 40});
+    battle::test::TablesBuilder rules =
+        battle::test::TablesBuilder()
+            .Specie("Craby", ElementType::Fire, battle::UltimateType::AreaAttack, battle::test::Stats{10, 100, 10, 40})
+            .Specie("Bug_r", ElementType::Water, battle::UltimateType::SingleAttack,
+                    battle::test::Stats{10, 100, 10, 40});
 };
 
 // The artwork tables with some `Gameplay` values replaced or added.
@@ -101,7 +101,8 @@ inline void LoadGameplay(const std::vector<std::pair<std::string, float>>& value
         ASSERT_TRUE(json::Read("{\"Value\":" + number + ",\"Pollo\":" + number + "}", entry));
         gameplay.Set(key, entry);
     }
-    const auto loaded = data::PropsData::Instance().LoadProps(json::Write(data::testing::With(tables, "Gameplay", gameplay)));
+    const auto loaded =
+        data::PropsData::Instance().LoadProps(json::Write(data::testing::With(tables, "Gameplay", gameplay)));
     ASSERT_TRUE(loaded) << loaded.Message();
 }
 
@@ -170,7 +171,8 @@ public:
         auto creature = engine.Resources().Load<engine::ObjectTemplate>(battle::AlienTemplates::k_alienPath);
         manager->SetAlienTemplates(creature, creature);
         manager->SetCombatResolver(*m_rules);
-        manager->RegisterOnClickAllyFunction([this](battle::GameAlienController& alien) { allyTaps.push_back(&alien); });
+        manager->RegisterOnClickAllyFunction(
+            [this](battle::GameAlienController& alien) { allyTaps.push_back(&alien); });
         manager->RegisterOnClickEnemyFunction(
             [this](battle::GameAlienController& alien) { enemyTaps.push_back(&alien); }, {});
         manager->Init(m_setup.mode);
@@ -303,9 +305,7 @@ public:
 
 private:
     void Record() {
-        const auto note = [this](std::string name) {
-            return [this, name] { events.emplace_back(name, Now()); };
-        };
+        const auto note = [this](std::string name) { return [this, name] { events.emplace_back(name, Now()); }; };
         manager->OnAttackEnd.Add(note("OnAttackEnd"));
         manager->OnUltimateAttackEnd.Add(note("OnUltimateAttackEnd"));
         manager->OnAllyStartAttack.Add(note("OnAllyStartAttack"));

@@ -7,6 +7,8 @@
 
 #include "TestNames.h"
 #include "backend/LoginHandler.h"
+#include "battle/view/ChargeAttack.h"
+#include "battle/view/GameAlienView.h"
 #include "battle/view/ProjectileManager.h"
 #include "board/view/MatchVFXComponent.h"
 #include "combatview/CombatRig.h"
@@ -163,8 +165,8 @@ TEST_P(MoveSound, DecidesExplosionsAndStepSoundsButNotTheFlights) {
     EXPECT_EQ(rig.Ally(0).CollectedOrbs(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switch, MoveSound,
-                         ::testing::Values(SoundCase{"on", true}, SoundCase{"off", false}), testnames::RowName());
+INSTANTIATE_TEST_SUITE_P(Switch, MoveSound, ::testing::Values(SoundCase{"on", true}, SoundCase{"off", false}),
+                         testnames::RowName());
 
 // The two ways the end of a move could wait for good: a step that lists a
 // collector but clears none of its orbs (no flight starts), and a first
@@ -181,7 +183,8 @@ TEST(MoveReplay, EndsWhenAStepStartsNoFlightAndWhenTheFirstStepsFlightLandsLast)
         RigSetup setup = MoveSetup();
         setup.gameplay = {{"k_absorbedOrbsMinTime", 0.1f}, {"k_absorbedOrbsMaxTime", 0.6f}};
         CombatRig rig(std::move(setup));
-        engine::TweenManager::Of(rig.Engine()).SetRandomSource(std::make_unique<ScriptedDraws>(std::vector<float>{0.5f, 0.2f}));
+        engine::TweenManager::Of(rig.Engine())
+            .SetRandomSource(std::make_unique<ScriptedDraws>(std::vector<float>{0.5f, 0.2f}));
         rig.CollectSteps({{rig.Entry(GroupType::Ally, 0)}, {rig.Entry(GroupType::Ally, 0)}});
         rig.Step(rig.Orbs({ElementType::Fire}), 0);
         rig.RunFor(0.1);
@@ -261,11 +264,11 @@ TEST_P(AttackSound, FollowsThePhaseOfThePlayersOwnCreature) {
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Playing(GetParam().key) == 1; }, 1.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, AttackSound,
-    ::testing::Values(AttackSoundCase{"owned at phase 2", 10, "Audio/Craby_Attack_03_YoungAttack"},
-                      AttackSoundCase{"not owned", std::nullopt, "Audio/Craby_Attack_05_AdultAttack"}),
-    testnames::RowName());
+INSTANTIATE_TEST_SUITE_P(Phases, AttackSound,
+                         ::testing::Values(AttackSoundCase{"owned at phase 2", 10, "Audio/Craby_Attack_03_YoungAttack"},
+                                           AttackSoundCase{"not owned", std::nullopt,
+                                                           "Audio/Craby_Attack_05_AdultAttack"}),
+                         testnames::RowName());
 
 // A killing hit in PvE gives the enemy its drop and reports it once, however
 // often it is hit afterwards; in PvP nothing is reported.
@@ -290,6 +293,33 @@ TEST(MoveReplay, AKilledPveEnemyIsReportedOnceWithItsDrop) {
             EXPECT_TRUE(rig.enemyDeaths.empty());
         }
     }
+}
+
+// A PvP rival's move: the enemy row collects and attacks, the local side's
+// entries are skipped, and the charge call still goes to the ally row, so the
+// rival's glow stays off.
+TEST(MoveReplay, ARivalsMoveReplaysTheRivalsCollectorsAndAttackers) {
+    RigSetup setup = MoveSetup();
+    setup.mode = battle::GameMode::PVP;
+    CombatRig rig(std::move(setup));
+    rig.manager->SetActing(GroupType::Enemy);
+    rig.Last().actualPlayerGroup = GroupType::Enemy;
+    rig.CollectSteps({{rig.Entry(GroupType::Enemy, 0)}});
+    AlienAttacker rival;
+    rival.Attacker = rig.Entry(GroupType::Enemy, 0);
+    rival.AlienDefenderDamage = {CombatRig::Hit(rig.Entry(GroupType::Ally, 0), 7)};
+    rig.Last().alienAttackers = {Attacker(rig, 0, {CombatRig::Hit(rig.Entry(GroupType::Enemy, 0), 9)}), rival};
+    rig.Step(rig.Orbs({ElementType::Fire}), 0);
+    rig.manager->MakeAllAliensAttack();
+    ASSERT_GE(rig.RunUntilRaised("OnOrbsAbsorbed"), 0.0);
+    EXPECT_EQ(rig.Enemy(0).CollectedOrbs(), 1);
+    EXPECT_EQ(rig.Ally(0).CollectedOrbs(), 0);
+    rig.Frames(6);
+    EXPECT_FALSE(rig.Enemy(0).View()->m_absorbedGlow->m_active);
+    ASSERT_GE(rig.RunUntilRaised("OnAttackEnd"), 0.0);
+    rig.RunFor(1.0);
+    EXPECT_EQ(rig.Ally(0).GetAlienModel().CurrentEnergy, 93);
+    EXPECT_EQ(rig.Enemy(0).GetAlienModel().CurrentEnergy, 100);
 }
 
 // Indices a snapshot should not hold are logged and skipped: a step past the

@@ -52,19 +52,25 @@ TEST_P(UltimateGate, ARefusedTapRaisesNothingAndCallsNoRule) {
     EXPECT_FALSE(rig.manager->IsUsingUltimate());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, UltimateGate,
-    ::testing::Values(GateCase{"another playing",
-                               [](CombatRig& rig) {
-                                   rig.Ready(GroupType::Ally, 1);
-                                   rig.manager->MakeUltimateAttack(rig.Ally(1), -1);
-                                   ASSERT_TRUE(rig.manager->IsUsingUltimate());
-                               },
-                               1},
-                      GateCase{"not its side's turn", [](CombatRig& rig) { rig.manager->SetActing(GroupType::Enemy); }, 0},
-                      GateCase{"not ready", [](CombatRig& rig) { rig.Ally(0).UseUltimate(); }, 0},
-                      GateCase{"dead", [](CombatRig& rig) { rig.Ally(0).ReceiveDamage(500, ElementType::Fire, ElementType::Fire, false, true); }, 0}),
-    testnames::RowName());
+INSTANTIATE_TEST_SUITE_P(Refusals, UltimateGate,
+                         ::testing::Values(GateCase{"another playing",
+                                                    [](CombatRig& rig) {
+                                                        rig.Ready(GroupType::Ally, 1);
+                                                        rig.manager->MakeUltimateAttack(rig.Ally(1), -1);
+                                                        ASSERT_TRUE(rig.manager->IsUsingUltimate());
+                                                    },
+                                                    1},
+                                           GateCase{"not its side's turn",
+                                                    [](CombatRig& rig) { rig.manager->SetActing(GroupType::Enemy); },
+                                                    0},
+                                           GateCase{"not ready", [](CombatRig& rig) { rig.Ally(0).UseUltimate(); }, 0},
+                                           GateCase{"dead",
+                                                    [](CombatRig& rig) {
+                                                        rig.Ally(0).ReceiveDamage(500, ElementType::Fire,
+                                                                                  ElementType::Fire, false, true);
+                                                    },
+                                                    0}),
+                         testnames::RowName());
 
 // An area attack with the cinematic and an effect showing its damage 0.6 s
 // in: the rules at the cinematic's end, the damage one frame, 0.4 s and
@@ -152,8 +158,49 @@ TEST_P(UltimateAim, AreaAtTheRivalRowSingleAtTheFirstTarget) {
     EXPECT_EQ(effect->GetGameObject().Position(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, UltimateAim,
-                         ::testing::Values(AimCase{"area", "Craby"}, AimCase{"single", "Bug_r"}), testnames::RowName());
+INSTANTIATE_TEST_SUITE_P(Kinds, UltimateAim, ::testing::Values(AimCase{"area", "Craby"}, AimCase{"single", "Bug_r"}),
+                         testnames::RowName());
+
+// Only an enemy the attack ultimate kills gets AttackEnd, with the magic its
+// record gives; a survivor gets none.
+TEST(UltimatePlayback, OnlyAKilledTargetOfAnAttackUltimateGetsItsAttackEnd) {
+    RigSetup setup;
+    setup.enemies = {"Craby", "Craby"};
+    CombatRig rig(std::move(setup));
+    rig.Enemy(0).ReceiveDamage(95, ElementType::Fire, ElementType::Fire, false, true);
+    rig.Rules().EnemyAliens().FocusedAlien(0)->ReceiveDamage(95);
+    rig.Ready(GroupType::Ally, 0);
+    rig.manager->MakeUltimateAttack(rig.Ally(0), -1);
+    ASSERT_GE(rig.RunUntilRaised("OnUltimateAttackEnd"), 0.0);
+    const auto& targets =
+        rig.History().GetLastCombatSnapshot().alienUltimateAttackers.front().AlienUltimateAttack.AlienDefenderDamage;
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_FALSE(rig.Enemy(0).IsAlive());
+    EXPECT_TRUE(rig.Enemy(1).IsAlive());
+    ASSERT_EQ(rig.manager->hits.size(), 1u);
+    EXPECT_TRUE(rig.manager->hits[0].isUltimate);
+    EXPECT_EQ(rig.manager->hits[0].target, &rig.Enemy(0));
+    EXPECT_EQ(rig.manager->hits[0].magic, targets[0].Item3);
+}
+
+// A rival's ultimate in PvP shows the card's ally look, unmirrored.
+TEST(UltimatePlayback, ARivalsUltimateShowsTheCardsAllyLook) {
+    RigSetup setup;
+    setup.mode = battle::GameMode::PVP;
+    CombatRig rig(std::move(setup));
+    battle::UltimateCinematicController& cinematic = rig.AddCinematic();
+    engine::GameObject& container = cinematic.GetGameObject().CreateChild("Container");
+    container.SetLocalScale({-1.f, 1.f, 1.f});
+    cinematic.m_container = container;
+    dynamic_cast<battle::PVPCombatResolver&>(rig.Rules()).SetAlienTurn(GroupType::Enemy, 2);
+    rig.manager->SetActing(GroupType::Enemy);
+    rig.Ready(GroupType::Enemy, 0);
+    rig.manager->MakeUltimateAttack(rig.Enemy(0), -1);
+    EXPECT_TRUE(cinematic.GetGameObject().ActiveSelf());
+    EXPECT_EQ(container.LocalScale(), (engine::Vector3{1.f, 1.f, 1.f}));
+    ASSERT_GE(rig.RunUntilRaised("OnUltimateAttackEnd"), 0.0);
+    EXPECT_FALSE(cinematic.GetGameObject().ActiveSelf());
+}
 
 // The rules refuse an ultimate the screen thought ready (no entry recorded):
 // the playback ends the next frame, the creature stays ready, and the next
@@ -169,7 +216,8 @@ TEST(UltimatePlayback, AnUltimateTheRulesRefuseEndsTheNextFrameAndTheNextTapWork
     EXPECT_FALSE(rig.manager->IsUsingUltimate());
     EXPECT_TRUE(rig.Ally(0).UltimateAvailable());
     bool logged = false;
-    for (const std::string& text : log.Texts()) logged = logged || text.find("recorded no ultimate") != std::string::npos;
+    for (const std::string& text : log.Texts())
+        logged = logged || text.find("recorded no ultimate") != std::string::npos;
     EXPECT_TRUE(logged);
 
     rig.Rules().AllyAliens().FocusedAlien(0)->FillUltimate();
@@ -211,8 +259,8 @@ TEST(UltimatePlayback, APvpUltimateIsSentOnceAfterTheCinematicAndARivalsNotAtAll
         }
         return condition();
     };
-    channel.Init(backend::WebSocketWrapper::ChannelAddress(
-                     "ws://127.0.0.1:" + std::to_string(backend.Port()) + "/pvp", "ana@example.com"),
+    channel.Init(backend::WebSocketWrapper::ChannelAddress("ws://127.0.0.1:" + std::to_string(backend.Port()) + "/pvp",
+                                                           "ana@example.com"),
                  "token-ana");
     const auto received = [&]() -> std::vector<std::string> {
         const auto peers = backend.Sockets().Peers();
