@@ -35,7 +35,9 @@ bool Logged(const logging::ScopedLogCapture& log, const std::string& part) {
     return false;
 }
 
-void Kill(GameAlienController& alien) { alien.ReceiveDamage(1000, board::ElementType::Fire, alien.AlienType(), false, true); }
+void Kill(GameAlienController& alien) {
+    alien.ReceiveDamage(1000, board::ElementType::Fire, alien.AlienType(), false, true);
+}
 
 bool AllVisible(const battle::GameAlienGroup& row, bool visible) {
     for (const auto& alien : row.AllAliens()) {
@@ -189,7 +191,8 @@ PhaseRun RunEnemyPhase(Rig& rig, double seconds) {
 TEST(PVECombatManager, TheEnemyPhaseAnnouncesEveryAttackerBeforeTheChargeWaitAndRefreshesTheCooldowns) {
     Rig rig;
     rig.Build(3, false);
-    for (int i = 0; i < 3; ++i) rig.Last().player2Aliens->gameAliens[static_cast<std::size_t>(i)].alienModel.PVECurrentCooldown = 3 - i;
+    for (int i = 0; i < 3; ++i)
+        rig.Last().player2Aliens->gameAliens[static_cast<std::size_t>(i)].alienModel.PVECurrentCooldown = 3 - i;
     rig.Last().alienAttackers = {Attacker(Entry(GroupType::Ally, 2), {Hit(Entry(GroupType::Enemy, 2), 5)}),
                                  Attacker(Entry(GroupType::Enemy, 0), {Hit(Entry(GroupType::Ally, 0), 10)}),
                                  Attacker(Entry(GroupType::Enemy, 1), {Hit(Entry(GroupType::Ally, 1), 20)})};
@@ -271,7 +274,8 @@ TEST(PVECombatManager, TheLastEnemyWinsBeforeTheAlliesCelebrateAndTheLastAllyLos
         Rig rig;
         rig.Build(3, false);
         std::vector<std::pair<bool, int>> wins;  // the result, and celebrations playing then
-        rig.manager->OnPlayerWin.Add([&](bool won) { wins.emplace_back(won, rig.rig.Playing(Rig::k_phase2Celebration)); });
+        rig.manager->OnPlayerWin.Add(
+            [&](bool won) { wins.emplace_back(won, rig.rig.Playing(Rig::k_phase2Celebration)); });
         Kill(rig.Ally(2));
         for (int i = 0; i < 3; ++i) Kill(rig.Enemy(i));
         ASSERT_EQ(wins.size(), 1u);
@@ -305,11 +309,11 @@ TEST(PVECombatManager, AKilledEnemyDropsOnceAndHitEnemiesTakeTheirMagic) {
     std::vector<std::pair<GameAlienController*, int>> drops;
     rig.manager->OnEnemyAlienDie.Add([&](GameAlienController& alien) { drops.emplace_back(&alien, alien.OrbsToDrop); });
 
-    rig.manager->StartCoroutine(rig.manager->Attack(
-        Entry(GroupType::Ally, 0),
-        {Hit(dropping, 200), Hit(dropping, 50), Hit(Entry(GroupType::Enemy, 0), 10, 4.5f),
-         Hit(Entry(GroupType::Enemy, 2), 10, 1.f)},
-        false, 0.f));
+    rig.manager->StartCoroutine(
+        rig.manager->Attack(Entry(GroupType::Ally, 0),
+                            {Hit(dropping, 200), Hit(dropping, 50), Hit(Entry(GroupType::Enemy, 0), 10, 4.5f),
+                             Hit(Entry(GroupType::Enemy, 2), 10, 1.f)},
+                            false, 0.f));
     rig.rig.RunFor(2.0);
     ASSERT_EQ(drops.size(), 1u) << "once per death";
     EXPECT_EQ(drops[0], std::make_pair(&rig.Enemy(1), 7));
@@ -350,7 +354,8 @@ TEST(PVECombatManager, ProjectilesStartAboveTheCreature) {
     rig.rig.RunFor(0.45);
     const auto projectiles = rig.rig.Engine().FindObjectsOfType<battle::ProjectileManager>();
     ASSERT_EQ(projectiles.size(), 1u);
-    const engine::Vector3 spawn = projectiles[0]->m_startPosition + projectiles[0]->offset + engine::Vector3{0.f, 0.f, 0.1f};
+    const engine::Vector3 spawn =
+        projectiles[0]->m_startPosition + projectiles[0]->offset + engine::Vector3{0.f, 0.f, 0.1f};
     EXPECT_NEAR(spawn.x, expected.x, 1e-4f);
     EXPECT_NEAR(spawn.y, expected.y, 1e-4f);
     EXPECT_NEAR(spawn.z, expected.z, 1e-4f);
@@ -381,31 +386,32 @@ TEST_P(PVECombatSync, LogsEachDifferenceOfAnAliveCreatureAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, PVECombatSync,
-    ::testing::Values(
-        SyncCase{"InStep", [](Rig&) {}, {}, {}},
-        SyncCase{"AllyEnergy",
-                 [](Rig& rig) {
-                     rig.Ally(0).ReceiveDamage(60, board::ElementType::Fire, board::ElementType::Fire, false, false);
-                     rig.Last().player1Aliens->gameAliens[0].alienModel.CurrentEnergy = 35;
-                 },
-                 {"Allies ENERGY SYNC PROBLEM WITH --->Craby0", "View: 40, resolver: 35"},
-                 {"ENERGY SYNC PROBLEM WITH --->Craby0"}},
-        SyncCase{"EnemyMagic",
-                 [](Rig& rig) { rig.Last().player2Aliens->gameAliens[1].alienModel.CurrentMagic = 2.5f; },
-                 {"Enemies MAGIC SYNC PROBLEM WITH --->Craby1", "View: 0, resolver: 2.5"},
-                 {"MAGIC SYNC PROBLEM WITH --->Craby1"}},
-        SyncCase{"AllyUltimate",
-                 [](Rig& rig) { rig.Last().player1Aliens->gameAliens[2].alienModel.UltimateAvailable = true; },
-                 {"Allies ULTIMATE SYNC PROBLEM WITH --->Craby2", "View: False, resolver: True"},
-                 {"ULTIMATE AVAILABLE SYNC PROBLEM WITH --->Craby2"}},
-        // A dead creature is left out of the labelled check only.
-        SyncCase{"DeadEnemy",
-                 [](Rig& rig) {
-                     Kill(rig.Enemy(2));
-                     rig.Last().player2Aliens->gameAliens[2].alienModel.CurrentEnergy = 7;
-                 },
-                 {},
-                 {"ENERGY SYNC PROBLEM WITH --->Craby2"}}),
+    ::testing::Values(SyncCase{"InStep", [](Rig&) {}, {}, {}},
+                      SyncCase{"AllyEnergy",
+                               [](Rig& rig) {
+                                   rig.Ally(0).ReceiveDamage(60, board::ElementType::Fire, board::ElementType::Fire,
+                                                             false, false);
+                                   rig.Last().player1Aliens->gameAliens[0].alienModel.CurrentEnergy = 35;
+                               },
+                               {"Allies ENERGY SYNC PROBLEM WITH --->Craby0", "View: 40, resolver: 35"},
+                               {"ENERGY SYNC PROBLEM WITH --->Craby0"}},
+                      SyncCase{"EnemyMagic",
+                               [](Rig& rig) { rig.Last().player2Aliens->gameAliens[1].alienModel.CurrentMagic = 2.5f; },
+                               {"Enemies MAGIC SYNC PROBLEM WITH --->Craby1", "View: 0, resolver: 2.5"},
+                               {"MAGIC SYNC PROBLEM WITH --->Craby1"}},
+                      SyncCase{
+                          "AllyUltimate",
+                          [](Rig& rig) { rig.Last().player1Aliens->gameAliens[2].alienModel.UltimateAvailable = true; },
+                          {"Allies ULTIMATE SYNC PROBLEM WITH --->Craby2", "View: False, resolver: True"},
+                          {"ULTIMATE AVAILABLE SYNC PROBLEM WITH --->Craby2"}},
+                      // A dead creature is left out of the labelled check only.
+                      SyncCase{"DeadEnemy",
+                               [](Rig& rig) {
+                                   Kill(rig.Enemy(2));
+                                   rig.Last().player2Aliens->gameAliens[2].alienModel.CurrentEnergy = 7;
+                               },
+                               {},
+                               {"ENERGY SYNC PROBLEM WITH --->Craby2"}}),
     testnames::RowName{});
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace {
 using battle::GameAlienController;
 using Rig = CombatRig<battle::PVPCombatManager>;
 
-void Kill(GameAlienController& alien) { alien.ReceiveDamage(1000, board::ElementType::Fire, alien.AlienType(), false, false); }
+void Kill(GameAlienController& alien) {
+    alien.ReceiveDamage(1000, board::ElementType::Fire, alien.AlienType(), false, false);
+}
 
 TEST(PVPCombatManager, NoSideActsBeforeTheFirstTurnAndOnlyTheActingSideUsesAnUltimate) {
     Rig rig;
@@ -111,7 +113,8 @@ TEST(PVPCombatManager, HitsGiveNoMagicAndDropNothingAndProjectilesLeaveTheCollec
     rig.rig.RunFor(0.45);
     const auto projectiles = rig.rig.Engine().FindObjectsOfType<battle::ProjectileManager>();
     ASSERT_FALSE(projectiles.empty());
-    const engine::Vector3 spawn = projectiles[0]->m_startPosition + projectiles[0]->offset + engine::Vector3{0.f, 0.f, 0.1f};
+    const engine::Vector3 spawn =
+        projectiles[0]->m_startPosition + projectiles[0]->offset + engine::Vector3{0.f, 0.f, 0.1f};
     EXPECT_NEAR(spawn.x, expected.x, 1e-4f);
     EXPECT_NEAR(spawn.y, expected.y, 1e-4f);
     EXPECT_NEAR(spawn.z, expected.z, 1e-4f);

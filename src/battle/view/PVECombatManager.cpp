@@ -12,8 +12,8 @@
 #include "battle/view/GameAlienGroup.h"
 #include "battle/view/PVECombatView.h"
 #include "battle/view/UltimateCinematicController.h"
-#include "json/Json.h"
 #include "logging/Logger.h"
+#include "json/Json.h"
 
 namespace battle {
 namespace {
@@ -122,8 +122,8 @@ void PVECombatManager::NextRoundAliens() {
         const std::vector<AlienSnapshot>& newAliens = last->PVEnewRoundAliens->gameAliens;
         enemies->Initialize(newAliens, m_mode, m_targetCallback);
         if (UltimateCinematicController* cinematic = m_ultimateCinematicController.Get()) {
-            std::vector<AlienSnapshot> both = last->player1Aliens ? last->player1Aliens->gameAliens
-                                                                  : std::vector<AlienSnapshot>{};
+            std::vector<AlienSnapshot> both =
+                last->player1Aliens ? last->player1Aliens->gameAliens : std::vector<AlienSnapshot>{};
             both.insert(both.end(), newAliens.begin(), newAliens.end());
             cinematic->InstantiateAliens(both);
         }
@@ -254,8 +254,9 @@ engine::Routine PVECombatManager::EnemyUltimateWithDelay() {
         if (found == nullptr || enemies == nullptr) continue;
         const engine::Ref<GameAlienController> creature(*found);
         const std::int32_t position = enemies->GetAlienPosition(found);
-        GameAlienResolver* alien =
-            m_combatResolver != nullptr ? m_combatResolver->GetPlayer(GroupType::Enemy).FocusedAlien(position) : nullptr;
+        GameAlienResolver* alien = m_combatResolver != nullptr
+                                       ? m_combatResolver->GetPlayer(GroupType::Enemy).FocusedAlien(position)
+                                       : nullptr;
 
         OnPVEAlienStartAttacking();
         found->UseUltimate();

@@ -37,8 +37,7 @@ public:
 
     // The base registration with the first round's creatures, the enemies
     // then shown or hidden as the banner asks.
-    void RegisterOnClickEnemyFunction(AlienCallback callback,
-                                      const std::vector<data::AlienData>& roundAliens) override;
+    void RegisterOnClickEnemyFunction(AlienCallback callback, const std::vector<data::AlienData>& roundAliens) override;
     void RegisterOnClickEnemyFunctionAfterSnapshot(AlienCallback callback, const CombatSnapshot& cSnapshot) override;
     void BattleResult(GroupType groupType) override;
     void EnemyLose() override;
