@@ -17,6 +17,7 @@
 #include "engine/testing/TestHarness.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Label.h"
 #include "shell/SceneTable.h"
 
 namespace battleview_test {

@@ -108,6 +108,8 @@ void SnapshotLoader::Close() {
     if (gc != nullptr) gc->EnableInput(true);
 }
 
+const engine::Label* SnapshotLoader::CurrentSnapshotLabel() const { return m_currentSnapshot.Get(); }
+
 bool SnapshotLoader::IsShown() const { return GetGameObject().ActiveSelf(); }
 
 void SnapshotLoader::RefreshLabel() {

@@ -64,7 +64,7 @@ public:
     void Close();
 
     bool IsShown() const;
-    const engine::Label* CurrentSnapshotLabel() const { return m_currentSnapshot.Get(); }
+    const engine::Label* CurrentSnapshotLabel() const;
 
 protected:
     void DeclareAssetFields(shell::AssetFields& fields) override;
