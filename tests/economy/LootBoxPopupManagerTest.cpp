@@ -96,6 +96,13 @@ TEST_F(LootBoxPopupTest, ClaimingRunsTheCloseActionOnceAndDestroysThePopup) {
 }
 
 TEST_F(LootBoxPopupTest, TheLevelTextAndTheCustomTopBarShowTheMatchAndTheEarlierProfile) {
+    // A match is described for the profile's squad.
+    m_world.profile->Squads.emplace();
+    (*m_world.profile->Squads)[1][0] = "Cindrel";
+    m_world.profile->SpeciesDeck.emplace();
+    (*m_world.profile->SpeciesDeck)["Cindrel"] = 0;
+    m_world.profile->SpeciesProgressDeck.emplace();
+    (*m_world.profile->SpeciesProgressDeck)["Cindrel"] = data::SpecieProgress{};
     battle::MatchSetupData::Instance().SetNextMatch(battle::GameMode::PVE, std::nullopt, 4, 1, {}, nullptr);
     auto before = std::make_shared<data::ProfileData>();
     before->Food = 12;
