@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "backend/CommandCaller.h"
-#include "backend/CommandManager.h"
-#include "backend/LoginHandler.h"
 #include "battle/rules/MatchSetupData.h"
 #include "data/GameTables.h"
 #include "data/PlayerProgressController.h"
@@ -504,27 +502,13 @@ void EndLevel::NextLevel() {
         ShowWorldBackground(prefightCurrentLevelHandle);
     }
     UnblockBackButton();
-    const backend::LoginData* record = backend::LoginHandler::LoginData();
-    if (record == nullptr || !record->Token || record->Token->empty()) {
-        Log().Error(std::string(backend::CommandManager::k_noToken));
-        return;
-    }
-    backend::CommandManager* commands = backend::CommandManager::Instance();
-    if (commands == nullptr) {
-        Log().Error("EndLevel: no command queue");
-        return;
-    }
-    json::OrderedMap<std::string, std::string> arguments;
-    arguments["LevelType"] = "worldmap";
-    arguments["World"] = std::to_string(m_nextWorld);
-    arguments["Node"] = std::to_string(m_nextLevel);
     const engine::Ref<EndLevel> self(*this);
-    commands->ProfileBackendCommand(
-        "StartLevel", arguments, "",
+    LevelStartReply::Send(
+        "worldmap", m_nextWorld, m_nextLevel,
         [self](bool error, std::string reply, std::int64_t) {
             if (EndLevel* screen = self.Get()) screen->OnStartLevelReply(error, reply);
         },
-        backend::CommandCaller(*this));
+        backend::CommandCaller(*this), "EndLevel");
 }
 
 void EndLevel::OnStartLevelReply(bool error, const std::string& reply) {

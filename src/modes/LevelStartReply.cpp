@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "backend/CommandManager.h"
+#include "backend/LoginHandler.h"
 #include "battle/rules/MatchSetupData.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
@@ -21,6 +23,26 @@ std::optional<int> WholeNumber(const std::optional<std::string>& text) {
 }
 
 }  // namespace
+
+bool LevelStartReply::Send(const std::string& type, int world, int node, OnReply onReply,
+                           backend::CommandCaller caller, std::string_view who) {
+    const backend::LoginData* record = backend::LoginHandler::LoginData();
+    if (record == nullptr || !record->Token || record->Token->empty()) {
+        logging::Logger::Instance().Error(std::string(backend::CommandManager::k_noToken));
+        return false;
+    }
+    backend::CommandManager* commands = backend::CommandManager::Instance();
+    if (commands == nullptr) {
+        logging::Logger::Instance().Error(std::string(who) + ": no command queue");
+        return false;
+    }
+    json::OrderedMap<std::string, std::string> arguments;
+    arguments["LevelType"] = type;
+    arguments["World"] = std::to_string(world);
+    arguments["Node"] = std::to_string(node);
+    commands->ProfileBackendCommand("StartLevel", arguments, "", std::move(onReply), std::move(caller));
+    return true;
+}
 
 std::optional<LevelStartReply::Level> LevelStartReply::Apply(const std::string& reply, std::string_view who) {
     logging::Logger& log = logging::Logger::Instance();

@@ -192,25 +192,11 @@ void WorldScreen::PlayAgainstCPU(const std::string& type, int world, int mission
         world = CurrentWorld(*profile);
         mission = CurrentNode(*profile);
     }
-    const backend::LoginData* record = backend::LoginHandler::LoginData();
-    if (record == nullptr || !record->Token || record->Token->empty()) {
-        Log().Error(std::string(backend::CommandManager::k_noToken));
-        return;
-    }
-    backend::CommandManager* commands = backend::CommandManager::Instance();
-    if (commands == nullptr) {
-        Log().Error("WorldScreen: no command queue");
-        return;
-    }
-    json::OrderedMap<std::string, std::string> arguments;
-    arguments["LevelType"] = type;
-    arguments["World"] = std::to_string(world);
-    arguments["Node"] = std::to_string(mission);
     const std::string trigger = "button.sagamap.world." + std::to_string(world) + ".node." + std::to_string(mission);
-    commands->ProfileBackendCommand(
-        "StartLevel", arguments, "",
+    LevelStartReply::Send(
+        type, world, mission,
         [this, trigger](bool error, std::string reply, std::int64_t) { OnStartLevelReply(error, reply, trigger); },
-        backend::CommandCaller(*this));
+        backend::CommandCaller(*this), "WorldScreen");
 }
 
 void WorldScreen::OnStartLevelReply(bool error, const std::string& reply, const std::string& trigger) {

@@ -61,27 +61,11 @@ namespace {
 constexpr int k_width = 540;
 constexpr int k_height = 960;
 
-std::vector<std::string> Texts(const engine::GameObject& object) {
-    std::vector<std::string> texts;
-    for (engine::Label* label : object.GetComponentsInChildren<engine::Label>(false)) texts.push_back(label->Text());
-    return texts;
-}
-
-bool Holds(const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 class EndLevelDrawingTest : public testing::Test {
 protected:
     EndLevelDrawingTest() {
         EXPECT_TRUE(support::FinishEveryTutorial(m_backend));
         battle::MatchSetupData::Instance().ResetForTests();
-    }
-
-    std::vector<std::string> AppliedCommands() {
-        std::vector<std::string> names;
-        for (const auto& applied : m_backend.Commands().Applied()) names.push_back(applied.command + " " + applied.arguments);
-        return names;
     }
 
     // From the lobby: world 1's card, node 1, its prefight and Play into "Game".
@@ -182,14 +166,21 @@ TEST_F(EndLevelDrawingTest, AWonLevelOpensTheChestThenShowsTheLootAndNextOpensTh
     modes::MatchPopupController* prefight = nullptr;
     for (auto* popup : run.harness->FindObjectsOfType<modes::MatchPopupController>(true)) prefight = popup;
     ASSERT_TRUE(run.RunUntil([&] { return prefight->IsOpen(); }));
-    EXPECT_TRUE(Holds(AppliedCommands(), R"(StartLevel {"LevelType":"worldmap","World":"1","Node":"2"})"))
-        << testing::PrintToString(AppliedCommands());
+    EXPECT_TRUE(Holds(AppliedCommands(m_backend), R"(StartLevel {"LevelType":"worldmap","World":"1","Node":"2"})"))
+        << testing::PrintToString(AppliedCommands(m_backend));
     EXPECT_EQ(battle::MatchSetupData::Instance().CurrentMission(), 2);
     run.RunUntil([] { return false; }, 60);
     run.ExpectSeenAndReadable("EndLevel-NextPrefight");
 
     ASSERT_TRUE(ui.Press(prefight->m_closeButton->GetGameObject()));
     ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
+    // The won node opened the next one: world 1's map shows node 2 as current.
+    ASSERT_TRUE(run.RunUntil([&] { return run.harness->Find("CNT_WorldItem_1") != nullptr; }));
+    ASSERT_TRUE(ui.Press(*run.harness->Find("CNT_WorldItem_1")));
+    const auto* stages = run.harness->Find("CNT_NodeMap_World1")->GetComponent<modes::StagesScreen>();
+    ASSERT_GE(stages->Stages().size(), 2u);
+    EXPECT_FALSE(stages->Stages()[0]->IsCurrent());
+    EXPECT_TRUE(stages->Stages()[1]->IsCurrent());
 }
 
 TEST_F(EndLevelDrawingTest, ALostLevelOffersRetryWhichReopensThePrefightWithoutACommand) {
