@@ -209,6 +209,11 @@ TEST(EndLevel, RetryReopensThePrefightOnTheSameMatchWhoseCloseLeavesTheScreen) {
     EXPECT_EQ(end.screen->NextNode(), 3);
     EXPECT_EQ(battle::MatchSetupData::Instance().CurrentMission(), 3);
     EXPECT_EQ(end.prefight().m_matchPopupView->m_livesText->Text(), "5");
+    // The closing let go of every background load; the picture shown stays.
+    MatchPopupView& view = *end.prefight().m_matchPopupView;
+    for (const BackgroundReference& background : view.m_backgrounds->GetBackgrounds()) EXPECT_FALSE(background.IsValid());
+    ASSERT_TRUE(view.m_worldBG->GetSprite());
+    EXPECT_EQ(view.m_worldBG->GetSprite()->Name(), "BG_World1");
     EXPECT_EQ(end.closed, 0);
     end.prefight().ClosePopup();
     EXPECT_EQ(end.closed, 1);
