@@ -2,17 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "devbackend/DevBackend.h"
 #include "economy/ProtoPopup.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/testing/UiTestDriver.h"
 #include "render/PixelHarness.h"
 #include "support/GameRun.h"
 
 namespace render {
+
+// The texts of the active labels under an object, in hierarchy order.
+inline std::vector<std::string> Texts(const engine::GameObject& object) {
+    std::vector<std::string> texts;
+    for (engine::Label* label : object.GetComponentsInChildren<engine::Label>(false)) texts.push_back(label->Text());
+    return texts;
+}
+
+inline bool Holds(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The commands the backend applied, each as its name and arguments.
+inline std::vector<std::string> AppliedCommands(devbackend::DevBackend& backend) {
+    std::vector<std::string> names;
+    for (const auto& applied : backend.Commands().Applied()) names.push_back(applied.command + " " + applied.arguments);
+    return names;
+}
 
 // The game against the development backend on a fake clock, drawn offscreen at one
 // size; started at once.

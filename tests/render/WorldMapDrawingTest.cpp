@@ -31,27 +31,11 @@ namespace {
 constexpr int k_width = 540;
 constexpr int k_height = 960;
 
-std::vector<std::string> Texts(const engine::GameObject& object) {
-    std::vector<std::string> texts;
-    for (engine::Label* label : object.GetComponentsInChildren<engine::Label>(false)) texts.push_back(label->Text());
-    return texts;
-}
-
-bool Holds(const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 class WorldMapDrawingTest : public testing::Test {
 protected:
     WorldMapDrawingTest() {
         EXPECT_TRUE(support::FinishEveryTutorial(m_backend));
         battle::MatchSetupData::Instance().ResetForTests();
-    }
-
-    std::vector<std::string> AppliedCommands() {
-        std::vector<std::string> names;
-        for (const auto& applied : m_backend.Commands().Applied()) names.push_back(applied.command + " " + applied.arguments);
-        return names;
     }
 
     devbackend::TestBackend m_backend;
@@ -91,8 +75,8 @@ TEST_F(WorldMapDrawingTest, AWorldsCardOpensItsSagaMapWhoseNodeOpensThePrefightW
     modes::MatchPopupController* popup = run.harness->FindObjectOfType<modes::MatchPopupController>(true);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(run.RunUntil([&] { return popup->IsOpen(); }));
-    EXPECT_TRUE(Holds(AppliedCommands(), R"(StartLevel {"LevelType":"worldmap","World":"1","Node":"1"})"))
-        << testing::PrintToString(AppliedCommands());
+    EXPECT_TRUE(Holds(AppliedCommands(m_backend), R"(StartLevel {"LevelType":"worldmap","World":"1","Node":"1"})"))
+        << testing::PrintToString(AppliedCommands(m_backend));
     const battle::MatchSetupData& setup = battle::MatchSetupData::Instance();
     EXPECT_EQ(setup.CurrentWorld(), 1);
     EXPECT_EQ(setup.CurrentMission(), 1);
