@@ -36,6 +36,8 @@
 namespace render {
 namespace {
 
+constexpr const char* k_settingsButton = "CombatSettings/IMG_Settings";
+
 // The panels over a battle-coloured backdrop, translated.
 class BattlePanelsScreen {
 public:
@@ -52,8 +54,7 @@ public:
         backend::LoginIdentities::identities = std::vector<backend::LoginIdentity>{identity};
 #endif
         turns = &battle::TurnManager::Build(*rig.canvas);
-        timer = &battle::TimeController::Build(*rig.canvas);
-        timer->m_channel = [this] { return &channel; };
+        timer = &battle::TimeController::Build(*rig.canvas, [this] { return &channel; });
         tooltip = &battle::TurnsLeftTooltip::Build(*rig.canvas, {-330.f, 120.f});
         settings = &battle::CombatSettings::Build(*rig.canvas);
         popup = &battle::ContinuePopup::Build(*rig.canvas, nullptr);
@@ -62,10 +63,18 @@ public:
         rig.Harness().RunFrames(2);
     }
 
-    // The harness's checks and the frame's PNG.
-    void ExpectSeenAndReadable(const std::string& frame) {
+    // The harness's checks and the frame's PNG. With an overlay open, the buttons
+    // `covered` names are meant to be out of reach; every other button must be seen and hit.
+    void ExpectSeenAndReadable(const std::string& frame, const std::vector<std::string>& covered = {}) {
         pixels.Render();
-        EXPECT_EQ(pixels.CheckButtons(), std::vector<std::string>{}) << frame;
+        std::vector<std::string> problems = pixels.CheckButtons();
+        std::erase_if(problems, [&](const std::string& problem) {
+            for (const std::string& button : covered) {
+                if (problem == "button Canvas_Aliens/" + button + " cannot be both seen and hit") return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(problems, std::vector<std::string>{}) << frame;
         EXPECT_EQ(pixels.CheckLabels(), std::vector<std::string>{}) << frame;
         pixels.SavePng("BattlePanels-" + frame);
     }
@@ -105,7 +114,7 @@ TEST(BattlePanelsDrawing, TheSettingsOverlayOffersTheSwitchesSurrenderAndClose) 
     BattlePanelsScreen screen;
     screen.settings->OnOpenClicked();
     screen.rig.Harness().RunFrames(2);
-    screen.ExpectSeenAndReadable("Settings");
+    screen.ExpectSeenAndReadable("Settings", {k_settingsButton});
     EXPECT_TRUE(screen.pixels.Shows(*screen.settings->m_settingsParent));
 }
 
@@ -114,11 +123,11 @@ TEST(BattlePanelsDrawing, TheContinuePopupAndItsGemTopUp) {
     battlepanels::PanelsRig::LiveProfile().Gems = 6;
     screen.popup->ShowPopup({}, {});
     screen.rig.Harness().RunFrames(2);
-    screen.ExpectSeenAndReadable("Continue");
+    screen.ExpectSeenAndReadable("Continue", {k_settingsButton});
 
     screen.popup->Continue();
     screen.rig.Harness().RunFrames(2);
-    screen.ExpectSeenAndReadable("BuyGems");
+    screen.ExpectSeenAndReadable("BuyGems", {k_settingsButton});
     EXPECT_FALSE(screen.pixels.Shows(*screen.popup->m_parent));
 }
 
@@ -138,7 +147,7 @@ TEST(BattlePanelsDrawing, TheStaffDebugButtonOpensTheSocketDebugger) {
         R"({"status":"move","matchid":"m-1","currentPlayer":"rival@x","action":{"action":"move","orb1":{"x":2,"y":1},"orb2":{"x":3,"y":1}}})");
     screen.timer->m_webSocketDebuggerBtn->GetComponent<engine::Button>()->OnClick().Invoke();
     screen.rig.Harness().RunFrames(2);
-    screen.ExpectSeenAndReadable("SocketDebugger");
+    screen.ExpectSeenAndReadable("SocketDebugger", {k_settingsButton, "TimerBar/BTN_WebSocketDebugger"});
     EXPECT_TRUE(screen.pixels.Shows(*screen.timer->m_webSocketDebuggerPopup));
 }
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "backend/LoginIdentities.h"
 #include "backend/StaffAccounts.h"
@@ -31,7 +32,7 @@ void PinLeft(engine::GameObject& object) {
 
 }  // namespace
 
-TimeController& TimeController::Build(engine::GameObject& canvas) {
+TimeController& TimeController::Build(engine::GameObject& canvas, PvpChannelSource channel) {
     engine::GameObject& bar =
         shell::UiParts::Child(canvas, "TimerBar", {0.f, 800.f}, {k_barWidth, k_barHeight});
     engine::GameObject& base = shell::UiParts::Child(bar, "IMG_BaseBar", {}, {k_barWidth, k_barHeight});
@@ -42,7 +43,10 @@ TimeController& TimeController::Build(engine::GameObject& canvas) {
     PinLeft(mask);
     mask.AddComponent<engine::Image>().SetRaycastTarget(false);
     mask.AddComponent<engine::Mask>().SetShowMaskGraphic(false);
+    // Hung from the mask's left edge, so the narrowed mask shows the bar's left part.
     engine::GameObject& progress = shell::UiParts::Child(mask, "IMG_ProgressBar", {}, {k_barWidth, k_barHeight});
+    progress.UiRect().anchorMin = {0.f, 0.5f};
+    progress.UiRect().anchorMax = {0.f, 0.5f};
     progress.UiRect().pivot = {0.f, 0.5f};
     engine::Image& progressImage = progress.AddComponent<engine::Image>();
     progressImage.SetColor({0.95f, 0.75f, 0.2f, 1.f});
@@ -53,6 +57,7 @@ TimeController& TimeController::Build(engine::GameObject& canvas) {
     timer.m_timerMask = mask;
     timer.m_progressBar = progressImage;
     timer.m_baseBar = baseImage;
+    timer.m_channel = std::move(channel);
 #if KARVO_DEVTOOLS
     engine::GameObject& button = shell::UiParts::Child(bar, "BTN_WebSocketDebugger", {0.f, -70.f}, {600.f, 70.f});
     button.AddComponent<engine::Image>().SetColor({0.25f, 0.25f, 0.35f, 0.9f});

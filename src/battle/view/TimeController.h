@@ -33,8 +33,8 @@ public:
     // Builds "TimerBar" (hidden) under `canvas` (a child of a 1080 x 1920 reference
     // canvas) near the top edge: the base bar, the mask and the moving bar with this
     // component; in a developer build also the debug button beside it and the debugger
-    // window (hidden) over the screen.
-    static TimeController& Build(engine::GameObject& canvas);
+    // window (hidden) over the screen. `channel` gives the run's PvP channel.
+    static TimeController& Build(engine::GameObject& canvas, PvpChannelSource channel = {});
 
     TimeController() = default;
     // A copy (of a template) has the references, the time and the pause, no handlers;

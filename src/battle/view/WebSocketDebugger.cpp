@@ -57,7 +57,8 @@ WebSocketDebugger& WebSocketDebugger::Build(engine::GameObject& canvas) {
     debugger.m_title->SetColor({0.1f, 0.1f, 0.15f, 1.f});
 
     engine::GameObject& viewport = shell::UiParts::Child(panel, "Viewport", {0.f, -50.f}, {940.f, 1340.f});
-    viewport.AddComponent<engine::Image>().SetColor({0.2f, 0.2f, 0.25f, 1.f});
+    // Mid grey, where the cyan, green, red and blue lines all read.
+    viewport.AddComponent<engine::Image>().SetColor({0.62f, 0.62f, 0.66f, 1.f});
     viewport.AddComponent<engine::Mask>();
     engine::GameObject& content = shell::UiParts::Child(viewport, "Content", {0.f, 0.f}, {920.f, 1320.f});
     engine::VerticalLayoutGroup& column = content.AddComponent<engine::VerticalLayoutGroup>();
