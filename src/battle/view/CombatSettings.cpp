@@ -9,15 +9,12 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Material.h"
 #include "logging/Logger.h"
 #include "shell/ClickSound.h"
 #include "shell/LoadingType.h"
-#include "shell/Localize.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
 #include "shell/UiParts.h"
@@ -64,13 +61,8 @@ void Wire(engine::Button& button, CombatSettings& settings, Handler handler) {
 }  // namespace
 
 CombatSettings& CombatSettings::Build(engine::GameObject& canvas) {
-    engine::GameObject& root = canvas.CreateChild("CombatSettings");
-    shell::SceneTable::Stretch(root);
-    engine::Canvas& own = root.AddComponent<engine::Canvas>();
-    own.SetOverrideSorting(true);
-    own.SetSortingOrder(k_sortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
-    root.AddComponent<shell::Localize>();
+    // No shade: only the body below shades the battle, while it shows.
+    engine::GameObject& root = shell::UiParts::Overlay(canvas, "CombatSettings", k_sortingOrder, {0.f, 0.f, 0.f, 0.f});
     CombatSettings& settings = root.AddComponent<CombatSettings>();
 
     // The button stays on screen in the top right corner, over the enemy row.
