@@ -22,8 +22,6 @@
 namespace battle {
 namespace {
 
-// Above the battle's canvases, below the continue popup.
-constexpr int k_sortingOrder = 20;
 constexpr engine::Vector2 k_wideButton{640.f, 150.f};
 
 std::shared_ptr<engine::Sprite> SpriteNamed(const std::string& name, engine::Vector2 size) {

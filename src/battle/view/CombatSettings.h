@@ -21,6 +21,10 @@ public:
     // Sends the client message "surrender" on the PvP channel; given by the battle.
     using SurrenderSender = std::function<void()>;
 
+    // Above the battle's canvases, below the continue popup (in place of the menu
+    // overlay's order).
+    static constexpr int k_sortingOrder = 20;
+
     // Builds under `canvas` (a child of a 1080 x 1920 reference canvas) the settings
     // button "IMG_Settings" in the top right corner and the overlay "CombatSettings"
     // (its body hidden): a shade, the two switches, surrender and close.
