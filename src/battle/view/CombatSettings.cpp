@@ -64,7 +64,12 @@ CombatSettings& CombatSettings::Build(engine::GameObject& canvas) {
     CombatSettings& settings = root.AddComponent<CombatSettings>();
 
     // The button stays on screen in the top right corner, over the enemy row.
-    engine::GameObject& open = shell::UiParts::Child(root, "IMG_Settings", {460.f, 880.f}, {120.f, 120.f});
+    engine::GameObject* panelOfCanvas = canvas.FindChild("Panel");
+    if (panelOfCanvas == nullptr) {
+        panelOfCanvas = &canvas.CreateChild("Panel");
+        shell::SceneTable::Stretch(*panelOfCanvas);
+    }
+    engine::GameObject& open = shell::UiParts::Child(*panelOfCanvas, "IMG_Settings", {460.f, 880.f}, {120.f, 120.f});
     open.AddComponent<engine::Image>().SetSprite(SpriteNamed("IMG_Settings", {120.f, 120.f}));
     Wire(open.AddComponent<engine::Button>(), settings, &CombatSettings::OnOpenClicked);
     settings.m_settingsButton = open;
