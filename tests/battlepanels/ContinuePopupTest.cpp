@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/testing/UiTestDriver.h"
+#include "shell/BackButtonManager.h"
 
 namespace battlepanels {
 namespace {
@@ -116,6 +117,25 @@ TEST(ContinuePopup, FourGemsShortOpensTheTopUpForFourWhoseCloseBringsThePopupBac
     EXPECT_TRUE(run.BodyShown());
     EXPECT_EQ(run.popup.m_gemsToContinue->Text(), "10");
     EXPECT_EQ(run.continued + run.surrendered, 0);
+}
+
+TEST(ContinuePopup, TheBackKeyClosesTheTopUpOnceAndTakesItsActionOff) {
+    ContinueRig run(6);
+    auto& back = run.rig.Harness()->CreateObject("BackButtonManager").AddComponent<shell::BackButtonManager>();
+    run.rig.Harness().RunFrames(1);
+    // The battle's own action below: a second close must not pop it.
+    back.StoreBackAction([] {});
+    const std::size_t before = back.StoredActionCount();
+    run.popup.Continue();
+    ASSERT_EQ(run.TopUps().size(), 1u);
+    economy::BuyGemsPopup& topUp = *run.TopUps().front();
+    EXPECT_EQ(back.StoredActionCount(), before + 1);
+    back.PlayBackAction();
+    topUp.ClosePopup();  // the close button in the same frame
+    run.rig.Harness().RunFrames(1);
+    EXPECT_TRUE(run.TopUps().empty());
+    EXPECT_EQ(back.StoredActionCount(), before);
+    EXPECT_TRUE(run.BodyShown());
 }
 
 TEST(ContinuePopup, ATopUpPurchaseIsTrackedAndBringsThePopupBack) {
