@@ -29,6 +29,7 @@
 #include "modes/LevelStartReply.h"
 #include "modes/MatchPopupController.h"
 #include "modes/MatchPopupView.h"
+#include "platform/ScreenSleep.h"
 #include "shell/AnalyticsHooks.h"
 #include "shell/BackButtonManager.h"
 #include "shell/ClickSound.h"
@@ -278,6 +279,8 @@ void EndLevel::ReleaseBackground(BackgroundLoad& load) {
 void EndLevel::ShowPopup(bool win, const data::Loot& loot, std::shared_ptr<data::ProfileData> profileBeforeMatch,
                          bool leveledUp, const std::string& levelText) {
     if (!profileBeforeMatch) profileBeforeMatch = std::make_shared<data::ProfileData>();
+    // An auto-played battle kept the screen awake; the result is read at the player's pace.
+    if (auto* sleep = GetEngine().Services().Find<platform::ScreenSleep>()) sleep->SetKeepAwake(false);
     if (shell::BackButtonManager* back = shell::BackButtonManager::Instance()) back->m_blockedBackButton = true;
     m_levelWin = win;
     m_loot = loot;

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "modes/GameSceneBackgrounds.h"
 #include "modes/MatchPopupView.h"
+#include "platform/testing/RecordingScreenSleep.h"
 #include "shell/TopBarManager.h"
 
 namespace modes {
@@ -245,6 +246,15 @@ TEST(EndLevel, TheSquadAndShopButtonsChangeSceneBehindTheWorldMapLoadingScreen) 
     const std::string look = std::to_string(static_cast<int>(shell::LoadingType::Worldmap));
     EXPECT_EQ(end.sceneChanges, (std::vector<std::string>{"SquadScreen " + look, "Shop " + look}));
     EXPECT_FALSE(end.BodyShown());
+}
+
+TEST(EndLevel, OpeningGivesTheDeviceItsOwnScreenSleepBack) {
+    EndLevelRig end({12}, 1, 3);
+    auto sleep = std::make_shared<platform::RecordingScreenSleep>();
+    end.rig.harness.GetEngine().Services().Provide<platform::ScreenSleep>(sleep);
+    sleep->SetKeepAwake(true);
+    end.Show(true, LootOf({{"Food", 40}}));
+    EXPECT_FALSE(sleep->KeepAwake());
 }
 
 }  // namespace
