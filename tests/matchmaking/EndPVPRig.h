@@ -20,10 +20,12 @@
 #include "data/TablesFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "json/Json.h"
 #include "modes/EndPVP.h"
+#include "shell/LocKit.h"
 #include "platform/testing/ScriptedHttpClient.h"
 #include "shell/PopupLayout.h"
 #include "shell/SceneTable.h"
@@ -34,7 +36,8 @@ class EndPVPRig {
 public:
     using Reply = platform::ScriptedHttpClient::Reply;
 
-    EndPVPRig() : m_rig(MakeClient()) {
+    // `texts`: the fixture's English texts, loaded before the screen is built.
+    explicit EndPVPRig(bool texts = false) : m_rig(MakeClient()) {
         EXPECT_TRUE(backend::Constants::SetBackend(
             R"({"login":"https://login.test","props":"https://props.test","aeon":"https://aeon.test","pvp":"wss://pvp.test"})"));
         data::PropsData::Instance().Reset();
@@ -46,6 +49,12 @@ public:
         m_commands = std::make_unique<backend::CommandManager>(Harness().GetEngine(),
                                                                [] { return std::optional<std::string>("token-1"); });
         m_rig.Helper().SetQueueReset([this] { m_commands->ResetQueue(); });
+        if (texts) {
+            const json::Result read =
+                shell::LocKit::Instance().LoadLocKit(data::testing::ReadFixture("tables/texts_en.json"));
+            EXPECT_TRUE(read) << read.Message();
+        }
+        Harness()->CreateObject("EventSystem").AddComponent<engine::EventSystem>();
         engine::GameObject& canvas = Harness()->CreateObject("Canvas_Game");
         shell::PopupLayout::AddCanvas(canvas, 10);
         screen = modes::EndPVP::Build(canvas);

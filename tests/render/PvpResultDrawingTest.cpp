@@ -6,18 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "data/TablesFixture.h"
 #include "engine/ui/testing/UiTestDriver.h"
 #include "matchmaking/EndPVPRig.h"
 #include "render/PixelHarness.h"
-#include "shell/LocKit.h"
 
 namespace render {
 namespace {
 
 TEST(PvpResultDrawing, TheResultShowsItsBannerBarAndCloseButton) {
-    ASSERT_TRUE(shell::LocKit::Instance().LoadLocKit(data::testing::ReadFixture("tables/texts_en.json")));
-    matchmaking_test::EndPVPRig rig;
+    matchmaking_test::EndPVPRig rig(true);
     PixelHarness pixels(rig.Harness().GetEngine(), 540, 960);
     rig.SetProfile(1100, 3);
     rig.screen->ShowPopup(true);
