@@ -1,23 +1,16 @@
 #pragma once
 
-// The PvP result screen on a canvas of its own, its command queue on the scripted
-// transport: a test answers "GetLastPVPResult" and steps the fake clock. The game
-// tables are the fixture's (leagues Bronze 1000, Silver 1200, Gold 1500).
+// The PvP result screen on a canvas of its own, over the command queue's scripted
+// rig: a test answers "GetLastPVPResult" and steps the fake clock. The game tables
+// are the fixture's (leagues Bronze 1000, Silver 1200, Gold 1500).
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "backend/CommandManager.h"
-#include "backend/Constants.h"
-#include "backend/WebRequestHelperTestSupport.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
-#include "data/ProfileResolverResponse.h"
-#include "data/PropsData.h"
-#include "data/TablesFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/ui/EventSystem.h"
@@ -26,9 +19,8 @@
 #include "json/Json.h"
 #include "modes/EndPVP.h"
 #include "shell/LocKit.h"
-#include "platform/testing/ScriptedHttpClient.h"
 #include "shell/PopupLayout.h"
-#include "shell/SceneTable.h"
+#include "shell/QueueRig.h"
 
 namespace matchmaking_test {
 
@@ -37,21 +29,10 @@ public:
     using Reply = platform::ScriptedHttpClient::Reply;
 
     // `texts`: the fixture's English texts, loaded before the screen is built.
-    explicit EndPVPRig(bool texts = false) : m_rig(MakeClient()) {
-        EXPECT_TRUE(backend::Constants::SetBackend(
-            R"({"login":"https://login.test","props":"https://props.test","aeon":"https://aeon.test","pvp":"wss://pvp.test"})"));
-        data::PropsData::Instance().Reset();
-        const json::Result loaded = data::PropsData::Instance().LoadProps(data::testing::FixtureTablesText());
-        EXPECT_TRUE(loaded) << loaded.Message();
-        data::PlayerProgressController& progress = data::PlayerProgressController::Instance();
-        progress.Reset();
-        progress.SetDeviceClock([] { return std::int64_t{1709287200} * 1000; });
-        m_commands = std::make_unique<backend::CommandManager>(Harness().GetEngine(),
-                                                               [] { return std::optional<std::string>("token-1"); });
-        m_rig.Helper().SetQueueReset([this] { m_commands->ResetQueue(); });
+    explicit EndPVPRig(bool texts = false) {
         if (texts) {
             const json::Result read =
-                shell::LocKit::Instance().LoadLocKit(data::testing::ReadFixture("tables/texts_en.json"));
+                shell::LocKit::Instance().LoadLocKit(shell::testing::ReadFixture("tables/texts_en.json"));
             EXPECT_TRUE(read) << read.Message();
         }
         Harness()->CreateObject("EventSystem").AddComponent<engine::EventSystem>();
@@ -59,35 +40,26 @@ public:
         shell::PopupLayout::AddCanvas(canvas, 10);
         screen = modes::EndPVP::Build(canvas);
     }
-    ~EndPVPRig() {
-        Harness()->DestroyAllObjects();
-        m_commands.reset();
-        data::PlayerProgressController::Instance().Reset();
-        data::PropsData::Instance().Reset();
-    }
+    ~EndPVPRig() { Harness()->DestroyAllObjects(); }
 
-    engine::TestHarness& Harness() { return m_rig.Harness(); }
-    platform::ScriptedHttpClient& Client() { return *m_client; }
+    engine::TestHarness& Harness() { return m_queue.Harness(); }
+    shell::testing::QueueRig& Queue() { return m_queue; }
 
     void SetProfile(int trophies, int multiplier) {
-        data::ProfileData profile;
+        data::ProfileData& profile = shell::testing::QueueRig::LiveProfile();
         profile.Trophies = trophies;
         profile.TrophiesMultiplier = multiplier;
-        data::PlayerProgressController::Instance().SetProfileData(std::make_shared<data::ProfileData>(profile));
     }
     // The server's answer: the profile with the new trophies, the change as its meta.
     void AnswerResult(int newTrophies, int change) {
-        data::ProfileResolverResponse reply;
-        reply.result = data::ProfileResolverResult::OK;
-        reply.profile = *data::PlayerProgressController::Instance().ProfileData();
-        reply.profile.Trophies = newTrophies;
-        reply.meta = R"({"Trophies":)" + std::to_string(change) + "}";
-        Answer(Reply::Ok(json::Write(reply)));
+        data::ProfileData profile = shell::testing::QueueRig::LiveProfile();
+        profile.Trophies = newTrophies;
+        Answer(Reply::Ok(shell::testing::ProfileReply(profile, data::ProfileResolverResult::OK,
+                                                      R"({"Trophies":)" + std::to_string(change) + "}")));
     }
     void Answer(Reply reply) {
-        m_client->Script(std::move(reply));
-        Harness().Step();
-        Harness().Step();
+        m_queue.Answer(std::move(reply));
+        m_queue.Step();
     }
 
     bool Shown() const { return screen && screen->GetGameObject().ActiveInHierarchy(); }
@@ -101,15 +73,7 @@ public:
     engine::Ref<modes::EndPVP> screen;
 
 private:
-    std::unique_ptr<platform::HttpClient> MakeClient() {
-        auto client = std::make_unique<platform::ScriptedHttpClient>();
-        m_client = client.get();
-        return client;
-    }
-
-    platform::ScriptedHttpClient* m_client = nullptr;
-    backend::helpertest::HelperRig m_rig;
-    std::unique_ptr<backend::CommandManager> m_commands;
+    shell::testing::QueueRig m_queue;
 };
 
 }  // namespace matchmaking_test

@@ -75,8 +75,7 @@ TEST(EndPVP, ShowsTheChangeThenTheServersTrophiesBeforeAndAfterTheFlight) {
         EXPECT_EQ(rig.screen->m_win->ActiveSelf(), row.win);
         EXPECT_EQ(rig.screen->m_lose->ActiveSelf(), !row.win);
         EXPECT_FALSE(rig.Shown()) << "hidden until the reply";
-        ASSERT_EQ(rig.Client().Requests().size(), 1u);
-        EXPECT_NE(rig.Client().Requests()[0].request.body.find("GetLastPVPResult"), std::string::npos);
+        EXPECT_EQ(rig.Queue().SentCommands(), std::vector<std::string>{R"(GetLastPVPResult "")"});
 
         rig.AnswerResult(row.newTrophies, row.change);
         ASSERT_TRUE(rig.Shown());
@@ -109,7 +108,7 @@ TEST(EndPVP, AFailedReplyLeavesItHidden) {
     EXPECT_FALSE(rig.Shown());
     rig.Answer(EndPVPRig::Reply::Status(500, "boom"));
     EXPECT_FALSE(rig.Shown());
-    EXPECT_EQ(rig.Client().Requests().size(), 2u);
+    EXPECT_EQ(rig.Queue().Posts(), 2u);
     EXPECT_EQ(data::PlayerProgressController::Instance().ProfileData()->Trophies, 1100);
 }
 
