@@ -21,6 +21,7 @@
 #include "backend/StaffAccounts.h"
 #include "backend/PropsChecker.h"
 #include "backend/WebRequestHelper.h"
+#include "backend/WebSocketWrapper.h"
 #include "battle/rules/BattleRandom.h"
 #include "battle/view/AlienTemplates.h"
 #include "battle/view/BattleTemplates.h"
@@ -32,6 +33,7 @@
 #include "economy/AdsManager.h"
 #include "economy/PurchaseEvents.h"
 #include "modes/GameSceneBackgrounds.h"
+#include "modes/MatchmakingManager.h"
 #include "economy/Purchaser.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -60,6 +62,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/ScreenSleep.h"
 #include "platform/UrlOpener.h"
+#include "platform/WebSocketBeastClient.h"
 #include "shell/AnalyticsHooks.h"
 #include "shell/BackButtonManager.h"
 #include "shell/CommandQueueEvents.h"
@@ -98,6 +101,7 @@ GamePlatform GamePlatform::Desktop(engine::Engine& engine, const platform::Setti
     const std::filesystem::path dataFolder = settings.dataFolder;
     GamePlatform platform;
     platform.http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
+    platform.webSocket = std::make_unique<platform::WebSocketBeastClient>();
     platform.preferences = std::make_unique<platform::FilePreferences>(dataFolder);
     platform.credentials = std::make_unique<platform::FileCredentialStore>(dataFolder);
     platform.notifications = std::make_unique<platform::FileLocalNotificationLayer>(dataFolder);
@@ -121,6 +125,9 @@ GameApp::GameApp(engine::Engine& engine, platform::Settings settings, GamePlatfo
 }
 
 GameApp::~GameApp() {
+    // The channel polls at this engine's input stage: it goes while the engine lives.
+    modes::MatchmakingManager::ResetWebSocketWrapper();
+    modes::MatchmakingManager::ResetForTests();
     // The scenes' components (the kept ones too) hold references into the
     // platform services and the queue: they go first.
     m_engine.DestroyAllObjects();
@@ -167,6 +174,13 @@ void GameApp::WireServices() {
         [] { return analytics::AnalyticsMessagingInit::PushToken(); },
         [] { return analytics::AnalyticsMessagingInit::NativePushToken(); },
     });
+
+    // The PvP channel of the run, polled once per frame. A platform without a
+    // transport of its own keeps the channel's default one.
+    if (m_platform.webSocket) {
+        modes::MatchmakingManager::UseWebSocketClient(std::move(m_platform.webSocket));
+    }
+    modes::MatchmakingManager::WebSocketWrapper().AttachTo(engine);
 
     // Tracking.
     analytics::AnalyticsServices::Install({

@@ -24,6 +24,7 @@ class ScreenSleep;
 class Store;
 class SystemInfo;
 class UrlOpener;
+class WebSocketClient;
 }  // namespace platform
 
 namespace backend {
@@ -48,6 +49,8 @@ struct GamePlatform {
     GamePlatform& operator=(GamePlatform&&) noexcept;
 
     std::unique_ptr<platform::HttpClient> http;
+    // The transport of the PvP channel.
+    std::unique_ptr<platform::WebSocketClient> webSocket;
     std::unique_ptr<platform::Preferences> preferences;
     std::unique_ptr<platform::CredentialStore> credentials;
     std::unique_ptr<platform::LocalNotificationLayer> notifications;
@@ -64,7 +67,8 @@ struct GamePlatform {
     // Optional: without one the social login reports that it cannot start.
     std::unique_ptr<platform::IdentityProviderSocial> social;
 
-    // Files under the settings' data folder, curl for HTTP, and the desktop
+    // Files under the settings' data folder, curl for HTTP, Beast for the PvP
+    // channel, and the desktop
     // stand-ins for every SDK.
     static GamePlatform Desktop(engine::Engine& engine, const platform::Settings& settings);
 };
