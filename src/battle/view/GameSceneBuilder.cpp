@@ -1,0 +1,232 @@
+#include "battle/view/GameSceneBuilder.h"
+
+#include <memory>
+#include <string>
+
+#include "battle/view/AlienTemplates.h"
+#include "battle/view/AlienTooltipController.h"
+#include "battle/view/BattleTemplates.h"
+#include "battle/view/CombatManager.h"
+#include "battle/view/CreatureTemplates.h"
+#include "battle/view/GameAlienGroup.h"
+#include "battle/view/GameController.h"
+#include "battle/view/IngameLoader.h"
+#include "battle/view/ReferenceVault.h"
+#include "board/view/BoardController.h"
+#include "board/view/BoardTemplates.h"
+#include "board/view/EffectTemplates.h"
+#include "board/view/InputManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Scene.h"
+#include "engine/input/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "shell/Localize.h"
+#include "shell/PopupLayout.h"
+#include "shell/SceneTable.h"
+#include "shell/TopBarManager.h"
+#include "shell/widgets/AdaptCanvasScalerMatch.h"
+
+namespace battle {
+namespace {
+
+using shell::PopupLayout;
+
+constexpr engine::Vector2 k_cornerButton{110.f, 110.f};
+// The strip between the top bar and the enemy row holds the round buttons.
+constexpr float k_buttonRowY = 700.f;
+constexpr float k_enemyRowY = 250.f;
+constexpr float k_allyRowY = -200.f;
+constexpr int k_aliensSortingOrder = 1;
+constexpr int k_overlaySortingOrder = 20;
+
+std::shared_ptr<const engine::ObjectTemplate> Template(engine::Engine& engine, const char* path) {
+    return engine.Resources().Load<engine::ObjectTemplate>(path);
+}
+
+engine::GameObject* InstantiateInto(engine::Engine& engine, const char* path, engine::GameObject& parent) {
+    const auto source = Template(engine, path);
+    return source ? &engine.Instantiate(*source, &parent) : nullptr;
+}
+
+engine::GameObject& RoundButton(engine::GameObject& parent, const char* name, engine::Vector2 position,
+                                const char* sprite, engine::Color color, std::string text = {}) {
+    engine::GameObject& object = PopupLayout::Child(parent, name, position, k_cornerButton);
+    PopupLayout::AddButton(object, sprite, color, std::move(text), 40.f);
+    return object;
+}
+
+// A hidden full-screen notice with one line of text in a panel.
+engine::GameObject& Banner(engine::GameObject& canvas, const char* name, engine::Vector2 size, std::string text,
+                           engine::Color color) {
+    engine::GameObject& banner = PopupLayout::Child(canvas, name, {0.f, 200.f}, size);
+    PopupLayout::AddImage(banner, std::string("IMG_") + name, color);
+    engine::GameObject& labelObject = banner.CreateChild("Text");
+    shell::SceneTable::Stretch(labelObject);
+    PopupLayout::AddLabel(labelObject, std::move(text), 64.f);
+    banner.SetActive(false);
+    return banner;
+}
+
+}  // namespace
+
+void GameSceneBuilder::Build(engine::Scene& scene) {
+    engine::Engine& engine = scene.GetEngine();
+    engine::GameObject& root = scene.CreateObject("GameRoot");
+
+    engine::GameObject& cameraObject = root.CreateChild("Main Camera");
+    cameraObject.SetTag(engine::Camera::k_mainCameraTag);
+    cameraObject.SetPosition({0.f, 0.f, -10.f});
+    cameraObject.AddComponent<engine::Camera>().SetOrthographicSize(k_cameraSize);
+
+    // The scene's registry: orb sprites, creature looks, floating texts, essences.
+    engine::GameObject* vaultObject = InstantiateInto(engine, board::BoardTemplates::k_referenceVaultPath, root);
+    if (vaultObject != nullptr) {
+        if (auto* vault = vaultObject->GetComponent<ReferenceVault>()) {
+            vault->m_alienResources = BattleTemplates::AddGameAlienResources(*vaultObject);
+            vault->m_inGameTextManager = BattleTemplates::AddInGameTextManager(*vaultObject);
+            vault->m_dnaResources = BattleTemplates::AddDNAResources(*vaultObject);
+        }
+    }
+    CreatureTemplates::BuildUltimatesParent(root.CreateChild("UltimatesParent"));
+
+    engine::GameObject* boardObject = InstantiateInto(engine, board::BoardTemplates::k_boardPath, root);
+    board::BoardController* boardController = nullptr;
+    if (boardObject != nullptr) {
+        boardObject->SetLocalPosition({0.f, k_boardCentreY, 0.f});
+        boardObject->SetLocalScale({k_boardScale, k_boardScale, 1.f});
+        boardController = boardObject->GetComponent<board::BoardController>();
+    }
+    engine::GameObject& inputObject = root.CreateChild("InputManager");
+    auto& input = inputObject.AddComponent<board::InputManager>();
+    if (boardObject != nullptr) {
+        input.m_boardHelper = boardObject->FindChild("BoardHelper");
+        input.m_boardHelper2 = boardObject->FindChild("BoardHelper2");
+    }
+
+    // The reference canvas: the top bar, the buttons and the banners.
+    engine::GameObject& canvasObject = root.CreateChild("Canvas");
+    shell::SceneTable::AddCanvas(canvasObject);
+    auto& scaler = canvasObject.AddComponent<shell::AdaptCanvasScalerMatch>();
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
+    canvasObject.AddComponent<shell::Localize>();
+    shell::TopBarManager::Build(canvasObject);
+
+    engine::GameObject& autoButton = RoundButton(canvasObject, "BTN_Auto", {480.f, k_buttonRowY}, "BTN_Auto",
+                                                 {0.25f, 0.6f, 0.35f, 1.f});
+    // Child 0: the marker while auto-play is wanted; child 1: the picture.
+    engine::GameObject& autoMarker = autoButton.CreateChild("IMG_AutoOn");
+    shell::SceneTable::Stretch(autoMarker);
+    autoMarker.UiRect().sizeDelta = {20.f, 20.f};
+    PopupLayout::AddImage(autoMarker, "IMG_AutoOn", {1.f, 0.85f, 0.2f, 0.5f});
+    autoMarker.SetActive(false);
+    autoMarker.SetAsFirstSibling();
+    engine::GameObject& autoPicture = PopupLayout::Child(autoButton, "IMG_AutoPicture", {0.f, 0.f}, {60.f, 60.f});
+    const std::shared_ptr<engine::Sprite> playSprite = PopupLayout::AddImage(autoPicture, "ICN_Play").GetSprite();
+    auto pauseSprite = std::make_shared<engine::Sprite>("ICN_Pause", nullptr, engine::Rect{0.f, 0.f, 60.f, 60.f});
+    autoPicture.SetSiblingIndex(1);
+
+    engine::GameObject& cheatWin =
+        RoundButton(canvasObject, "BTN_CheatWin", {-360.f, k_buttonRowY}, "BTN_Cheat", {0.2f, 0.55f, 0.3f, 1.f}, "W");
+    engine::GameObject& cheatLose =
+        RoundButton(canvasObject, "BTN_CheatLose", {-240.f, k_buttonRowY}, "BTN_Cheat", {0.6f, 0.25f, 0.25f, 1.f}, "L");
+    engine::GameObject& snapshotButton = RoundButton(canvasObject, "BTN_Snapshot", {-120.f, k_buttonRowY}, "BTN_Cheat",
+                                                     {0.3f, 0.35f, 0.6f, 1.f}, "S");
+    engine::GameObject& fps = PopupLayout::Child(canvasObject, "TXT_Fps", {110.f, k_buttonRowY}, {160.f, 60.f});
+    PopupLayout::AddLabel(fps, "60", 40.f);
+    engine::GameObject& movesObject =
+        PopupLayout::Child(canvasObject, "TXT_Moves", {300.f, k_buttonRowY}, {200.f, 60.f});
+    engine::Label& movesLabel = PopupLayout::AddLabel(movesObject, "0:0:0", 40.f);
+
+    engine::GameObject& wellDone = Banner(canvasObject, "IMG_WellDone", {800.f, 240.f}, "WELL DONE!",
+                                          {0.85f, 0.62f, 0.15f, 1.f});
+    engine::GameObject& versus = Banner(canvasObject, "CNT_Versus", {800.f, 600.f}, "", {0.2f, 0.16f, 0.34f, 0.95f});
+    engine::GameObject& resync = Banner(canvasObject, "CNT_Resync", {800.f, 240.f}, "...", {0.2f, 0.2f, 0.26f, 0.95f});
+
+    // The creature canvas, above the board: both rows, the tooltip and the
+    // settings button the tutorials find by path.
+    engine::GameObject& aliensCanvas = root.CreateChild("Canvas_Aliens");
+    shell::SceneTable::AddCanvas(aliensCanvas).SetSortingOrder(k_aliensSortingOrder);
+    aliensCanvas.AddComponent<engine::GraphicRaycaster>();
+    engine::GameObject* enemyRow = InstantiateInto(engine, AlienTemplates::k_enemyRowPath, aliensCanvas);
+    engine::GameObject* allyRow = InstantiateInto(engine, AlienTemplates::k_allyRowPath, aliensCanvas);
+    const float rowLeft = -AlienTemplates::k_rowWidth * 0.5f;
+    if (enemyRow != nullptr) enemyRow->UiRect().anchoredPosition = {rowLeft, k_enemyRowY};
+    if (allyRow != nullptr) allyRow->UiRect().anchoredPosition = {rowLeft, k_allyRowY};
+    engine::GameObject& panel = aliensCanvas.CreateChild("Panel");
+    shell::SceneTable::Stretch(panel);
+    engine::GameObject& settingsButton =
+        RoundButton(panel, "IMG_Settings", {-480.f, k_buttonRowY}, "BTN_Settings", {0.35f, 0.38f, 0.5f, 1.f});
+    engine::GameObject* tooltipObject = InstantiateInto(engine, BattleTemplates::k_alienTooltipPath, aliensCanvas);
+
+    // The in-battle settings overlay, above everything while shown.
+    engine::GameObject& settingsCanvas = root.CreateChild("Canvas_BattleSettings");
+    PopupLayout::AddCanvas(settingsCanvas, k_overlaySortingOrder);
+    engine::GameObject& battleSettings = settingsCanvas.CreateChild("CNT_BattleSettings");
+    shell::SceneTable::Stretch(battleSettings);
+    PopupLayout::AddDimmer(battleSettings);
+    engine::GameObject& closeSettings =
+        RoundButton(battleSettings, "BTN_Close", {0.f, 0.f}, "BTN_Close", PopupLayout::k_cancelColor, "X");
+    battleSettings.SetActive(false);
+    const engine::Ref<engine::GameObject> settingsRef(battleSettings);
+    auto showSettings = [settingsRef](bool shown) {
+        if (engine::GameObject* overlay = settingsRef.Get()) overlay->SetActive(shown);
+    };
+    settingsButton.GetComponent<engine::Button>()->OnClick().AddListener([showSettings] { showSettings(true); });
+    closeSettings.GetComponent<engine::Button>()->OnClick().AddListener([showSettings] { showSettings(false); });
+
+    // The combat presentation of each mode; Init keeps the one the match uses.
+    auto addCombat = [&](const char* name) -> CombatManager& {
+        auto& combat = root.CreateChild(name).AddComponent<CombatManager>();
+        if (allyRow != nullptr) combat.m_allyAliens = allyRow->GetComponent<GameAlienGroup>();
+        if (enemyRow != nullptr) combat.m_enemyAliens = enemyRow->GetComponent<GameAlienGroup>();
+        combat.m_orbTemplate = Template(engine, board::BoardTemplates::k_orbPath);
+        combat.m_explosionTemplate = Template(engine, board::EffectTemplates::k_matchVfxPath);
+        for (int element = 0; element < static_cast<int>(board::ElementType::Count); ++element) {
+            const std::string path = BattleTemplates::ProjectilePath(static_cast<board::ElementType>(element));
+            combat.m_projectileTemplates.push_back(engine.Resources().Load<engine::ObjectTemplate>(path));
+        }
+        if (boardObject != nullptr) combat.m_elementsToShake.emplace_back(*boardObject);
+        combat.m_settingsOnOpenClicked = [showSettings] { showSettings(true); };
+        return combat;
+    };
+    CombatManager& pveCombat = addCombat("PVECombatManager");
+    CombatManager& pvpCombat = addCombat("PVPCombatManager");
+
+    auto& controller = root.CreateChild("GameController").AddComponent<GameController>();
+    controller.m_boardController = boardController;
+    controller.m_pVECombatManager = pveCombat;
+    controller.m_pVPCombatManager = pvpCombat;
+    controller.m_inputManager = input;
+    if (tooltipObject != nullptr) controller.m_alienTooltip = tooltipObject->GetComponent<AlienTooltipController>();
+    controller.m_alienTemplate = Template(engine, AlienTemplates::k_alienPath);
+    controller.m_cheatWin = cheatWin;
+    controller.m_cheatLose = cheatLose;
+    controller.m_snapshot = snapshotButton;
+    controller.m_fps = fps;
+    controller.m_moves = movesObject;
+    controller.m_auto = autoButton;
+    controller.m_battleSettings = battleSettings;
+    controller.txtMoves = movesLabel;
+    controller.m_wellDone = wellDone;
+    controller.m_playSprite = playSprite;
+    controller.m_pauseSprite = pauseSprite;
+    controller.m_versus = versus;
+    controller.m_resyncPopup = resync;
+
+    auto& loader = root.CreateChild("IngameLoader").AddComponent<IngameLoader>();
+    loader.m_gameController = controller;
+    loader.m_aspectRatioManager = scaler;
+    loader.m_referenceCanvas = canvasObject;
+    loader.m_aliensCanvas = aliensCanvas;
+
+    scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+}
+
+}  // namespace battle
