@@ -348,10 +348,7 @@ void GameController::DoubleClickOrb(board::Vector2Integer orb1Position) {
     board::BoardController* boardView = m_boardController.Get();
     if (boardView == nullptr) return;
     if (m_currentGameMode == GameMode::PVP) {
-        const auto& grid = boardView->Board();
-        const bool onBoard = board::InputManager::IsOnBoard(orb1Position);
-        const board::OrbController* orb = onBoard ? grid[orb1Position.x][orb1Position.y].Get() : nullptr;
-        if (orb != nullptr && orb->GetOrbType() != board::OrbType::BoardOrb) SendMove(orb1Position, orb1Position);
+        if (HoldsSpecial(orb1Position)) SendMove(orb1Position, orb1Position);
     }
     boardView->CheckSpecialDoubleClick(orb1Position, -1);
 }
@@ -427,7 +424,8 @@ engine::Routine GameController::WaitEndAttack() {
     if (m_currentGameMode == GameMode::PVE) {
         EnableInput(false);
         if (waitingTutorial) {
-            co_await engine::WaitWhile{[self] { return self && self->waitingTutorial; }};
+            engine::WaitWhile tutorial{[self] { return self && self->waitingTutorial; }};
+            co_await tutorial;
             if (!self) co_return;
         }
         // The PvE enemy phase (its charge, then its attacks) plays here once
@@ -542,11 +540,7 @@ void GameController::BotMoves() {
     if (board::InputManager* input = m_inputManager.Get()) input->CheckPreselection();
     const std::optional<Bot::Action> action = player->AI->getAction();
     if (!action || action->second.empty()) {
-        // A bot with nothing to play would leave the board locked for good.
-        Log().Warning("GameController: the bot found no move; auto-play is switched off");
-        if (m_autoPlayDesired) OnToggleAuto();
-        m_autoPlay = false;
-        EnableInput(true);
+        StopAutoPlay("the bot found no move");
         return;
     }
     const std::vector<board::Vector2Integer>& cells = action->second;
@@ -559,15 +553,36 @@ void GameController::BotMoves() {
                 combat->MakeUltimateAttack(*alien, -1);
             }
         }
+        // A refused ultimate raises no end, and nothing would move again.
+        if (!combat->IsUsingUltimate()) StopAutoPlay("the presentation refused the bot's ultimate");
         break;
     }
     case BotAction::SpecialBomb:
+        if (!HoldsSpecial(cells.front())) {
+            StopAutoPlay("the bot's double tap has no special under it");
+            break;
+        }
         DoubleClickOrb(cells.front());
         break;
     case BotAction::Movement:
         if (cells.size() >= 2) SwapOrbsAlly(cells[0], cells[1]);
         break;
     }
+}
+
+bool GameController::HoldsSpecial(board::Vector2Integer cell) const {
+    const board::BoardController* boardView = m_boardController.Get();
+    if (boardView == nullptr || !board::InputManager::IsOnBoard(cell)) return false;
+    const board::OrbController* orb = boardView->Board()[cell.x][cell.y].Get();
+    return orb != nullptr && orb->GetOrbType() != board::OrbType::BoardOrb;
+}
+
+void GameController::StopAutoPlay(const char* reason) {
+    // A bot move that starts nothing would leave the board locked for good.
+    Log().Warning(std::string("GameController: ") + reason + "; auto-play is switched off");
+    if (m_autoPlayDesired) OnToggleAuto();
+    m_autoPlay = false;
+    EnableInput(true);
 }
 
 // ---- End of the match ---------------------------------------------------------------------------
@@ -608,7 +623,8 @@ engine::Routine GameController::ShowEndLevelPopupAfterFanfare(bool playerWin) {
             [self] {
                 if (GameController* controller = self.Get()) controller->ContinueGame();
             });
-        co_await engine::WaitUntil{[self] { return !self || self->m_giveUp; }};
+        engine::WaitUntil decided{[self] { return !self || self->m_giveUp; }};
+        co_await decided;
         if (!self) co_return;
     }
     WithSounds([](shell::SoundService& sounds) { sounds.StopMusic(); });

@@ -108,8 +108,10 @@ public:
     void OnToggleAuto();
     bool Player1CanMove() const;
     void BotMoves();
-    // The side the player is shown as acting.
+    // The side the player is shown as acting, and the turn that makes it
+    // change (the turn panel's, once it is in the scene).
     GroupType ActingSide() const { return m_shownTurn.currentPlayer; }
+    void ApplyTurn(const TurnSnapshot& turn);
 
     // ---- End of the match ----------------------------------------------------------------------------
     void ShowEndLevelPopup(bool playerWin);
@@ -158,8 +160,6 @@ protected:
     void DeclareAssetFields(shell::AssetFields& fields) override;
     virtual void OnEndLevel(bool playerWin, std::shared_ptr<data::ProfileData> profileBeforeMatch);
 
-    // The acting side changes on the panel; input comes back on the ally's turn.
-    void ApplyTurn(const TurnSnapshot& turn);
     void ShowPanelOverBoard(bool panel);
     void PauseTimer(bool pForce);
     void RewriteMoves();
@@ -169,6 +169,8 @@ protected:
     engine::Routine WaitEndAttack();
     engine::Routine MakeAutoMove();
     void SetKeepScreenAwake(bool awake);
+    bool HoldsSpecial(board::Vector2Integer cell) const;
+    void StopAutoPlay(const char* reason);
     void SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileData> profileBeforeMatch);
 
     bool m_gameEnd = false;

@@ -21,7 +21,8 @@ void IngameLoader::DeclareAssetFields(shell::AssetFields& fields) {
 
 engine::Routine IngameLoader::Load() {
     const engine::Ref<shell::AdaptCanvasScalerMatch> scaler = m_aspectRatioManager;
-    co_await engine::WaitUntil{[scaler] { return !scaler || scaler->Loaded(); }};
+    engine::WaitUntil adapted{[scaler] { return !scaler || scaler->Loaded(); }};
+    co_await adapted;
     engine::GameObject* reference = m_referenceCanvas.Get();
     engine::GameObject* aliens = m_aliensCanvas.Get();
     if (reference != nullptr && aliens != nullptr) {
