@@ -15,7 +15,8 @@ std::unique_ptr<backend::WebSocketWrapper>& Holder() {
 
 backend::WebSocketWrapper& MatchmakingManager::WebSocketWrapper() {
     std::unique_ptr<backend::WebSocketWrapper>& wrapper = Holder();
-    if (!wrapper) wrapper = std::make_unique<backend::WebSocketWrapper>(std::make_unique<platform::WebSocketBeastClient>());
+    if (!wrapper)
+        wrapper = std::make_unique<backend::WebSocketWrapper>(std::make_unique<platform::WebSocketBeastClient>());
     return *wrapper;
 }
 

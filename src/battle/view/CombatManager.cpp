@@ -30,13 +30,13 @@
 #include "engine/GameObject.h"
 #include "engine/effects/SpriteRenderer.h"
 #include "engine/tween/TweenManager.h"
-#include "json/Json.h"
 #include "logging/Logger.h"
 #include "modes/MatchmakingManager.h"
 #include "shell/BackButtonManager.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
 #include "shell/widgets/ButtonEvents.h"
+#include "json/Json.h"
 
 namespace battle {
 namespace {
@@ -370,7 +370,8 @@ void CombatManager::ExplodeNotCollectedOrbs(const OrbList& boardOrbs, std::int32
     // A step without collectors whose orbs were all handled (or that had
     // none) lets the end of the move go on, as its last explosion would.
     if (aliens.empty() && IsLastMatch(false, index)) m_allExploded = true;
-    if (exploded) PlaySoundEffect([](shell::SoundService& sounds) { sounds.PlayGated(shell::SoundsDictionary::NOCOLLECT_ORB); });
+    if (exploded)
+        PlaySoundEffect([](shell::SoundService& sounds) { sounds.PlayGated(shell::SoundsDictionary::NOCOLLECT_ORB); });
     if (collected) {
         PlaySoundEffect([this](shell::SoundService& sounds) {
             sounds.PlayCyclically(shell::SoundsDictionary::COLLECT_ORBS_UP, audioPointer);
@@ -502,7 +503,8 @@ engine::Routine CombatManager::Attack(AlienSnapshot attacker, std::vector<Defend
         const GameAlienController* target = CreatureOf(triple.Item1, "target");
         if (target == nullptr) continue;
         const auto element = static_cast<std::size_t>(creature->AlienType());
-        const auto& projectileTemplate = element < m_projectileTemplates.size() ? m_projectileTemplates[element] : nullptr;
+        const auto& projectileTemplate =
+            element < m_projectileTemplates.size() ? m_projectileTemplates[element] : nullptr;
         if (!projectileTemplate) {
             Warn("no projectile for element " + std::to_string(element) + "; the hit is shown without one");
             ProjectileHit(ac, attacker, triple, i == 0);
@@ -659,7 +661,8 @@ engine::Routine CombatManager::UseUltimate(engine::Ref<GameAlienController> atta
 }
 
 void CombatManager::SendUltimate(std::int32_t position) {
-    const std::string text = json::Write(PVPClientMessage::Ultimate(position, GetFocusedAlienPosition(GroupType::Ally)));
+    const std::string text =
+        json::Write(PVPClientMessage::Ultimate(position, GetFocusedAlienPosition(GroupType::Ally)));
     const engine::AsyncOperation sent = modes::MatchmakingManager::WebSocketWrapper().Send(text);
     if (sent.IsDone() && sent.Failed()) Warn("the ultimate could not be sent to the rival: " + sent.Error());
 }
@@ -704,7 +707,8 @@ engine::Routine CombatManager::ShakeScreen(bool isUltimate) {
         if (timer <= 0.f) break;
         const float s = std::sin(clock.Time() * speed) * force;
         for (std::size_t i = 0; i < shaken.size(); ++i) {
-            if (engine::GameObject* object = shaken[i].Get()) object->SetPosition({places[i].x + s, places[i].y + s, 0.f});
+            if (engine::GameObject* object = shaken[i].Get())
+                object->SetPosition({places[i].x + s, places[i].y + s, 0.f});
         }
         co_await engine::NextFrame{};
     }

@@ -245,8 +245,8 @@ protected:
     engine::Routine AttackWithDelayRoutine(AlienSnapshot attacker, std::vector<DefenderDamage> AlienDefenderDamage,
                                            bool isUltimate, float delay);
     // The hit handling of one projectile's triple.
-    void ProjectileHit(engine::Ref<GameAlienController> attacker, AlienSnapshot attackerSnapshot,
-                       DefenderDamage target, bool first);
+    void ProjectileHit(engine::Ref<GameAlienController> attacker, AlienSnapshot attackerSnapshot, DefenderDamage target,
+                       bool first);
     // Damage on `target` from a hit; in PvE an enemy this hit kills gets its
     // drop and raises OnEnemyAlienDie. Answers whether it is now a dead enemy.
     bool ShowHit(GameAlienController& target, const DefenderDamage& triple, board::ElementType attackerElement,
