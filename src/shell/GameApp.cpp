@@ -18,6 +18,7 @@
 #include "backend/LoginDataStore.h"
 #include "backend/LoginHandler.h"
 #include "backend/Messaging.h"
+#include "backend/StaffAccounts.h"
 #include "backend/PropsChecker.h"
 #include "backend/WebRequestHelper.h"
 #include "battle/rules/BattleRandom.h"
@@ -208,6 +209,7 @@ void GameApp::WireServices() {
         [] { backend::LoginHandler::Instance().Save(); },
     };
     backend::Messaging::ConfigOf(engine).serviceAddress = m_settings.pushTokenService;
+    backend::StaffAccounts::Of(engine).domains = m_settings.staffMailDomains;
     UpdateManager::StoreLinkOf(engine) = {
         m_settings.applicationId,
         [opener = m_platform.urlOpener.get()](const std::string& url) { opener->Open(url); },
