@@ -51,6 +51,12 @@ void ResourceRegistry::Release(std::string_view path) {
     }
 }
 
+AsyncOperation ResourceRegistry::UnloadUnusedAssets() {
+    AsyncOperation operation = AsyncOperation::MakeRunning();
+    m_pendingUnloads.push_back({operation, m_clock.FrameCount() + 1});
+    return operation;
+}
+
 bool ResourceRegistry::IsLoaded(std::string_view path) const { return m_loaded.find(path) != m_loaded.end(); }
 
 void ResourceRegistry::ProcessRequests() {
@@ -65,6 +71,20 @@ void ResourceRegistry::ProcessRequests() {
         pending.request.State().asset = LoadAsset(pending.path);
         pending.request.Complete();
     }
+
+    // After the loads: a request completed just now holds its asset.
+    std::vector<PendingUnload> unloads;
+    for (PendingUnload& unload : m_pendingUnloads) {
+        if (unload.readyFrame > frame) continue;
+        unloads.push_back(std::move(unload));
+    }
+    std::erase_if(m_pendingUnloads, [frame](const PendingUnload& unload) { return unload.readyFrame <= frame; });
+    if (unloads.empty()) return;
+    std::erase_if(m_loaded, [this](const std::string& path) {
+        const auto asset = m_assets.find(path);
+        return asset == m_assets.end() || asset->second.use_count() <= 1;
+    });
+    for (const PendingUnload& unload : unloads) unload.operation.Complete();
 }
 
 }  // namespace engine

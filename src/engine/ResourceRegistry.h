@@ -63,6 +63,10 @@ public:
     void HoldAsyncLoads(std::string path, int frames);
     // Marks the resource as no longer used by the game; a later Load loads it again.
     void Release(std::string_view path);
+    // Releases, in the scene stage of the next frame, every loaded asset that nothing
+    // outside the registry holds any more (no scene object, component or finished
+    // request); the operation is done then. What is still held stays loaded.
+    AsyncOperation UnloadUnusedAssets();
     bool IsLoaded(std::string_view path) const;
     std::size_t LoadedCount() const { return m_loaded.size(); }
 
@@ -84,6 +88,11 @@ private:
     std::set<std::string, std::less<>> m_loaded;
     std::vector<PendingRequest> m_pending;
     std::map<std::string, int, std::less<>> m_heldFrames;
+    struct PendingUnload {
+        AsyncOperation operation;
+        std::int64_t readyFrame = 0;
+    };
+    std::vector<PendingUnload> m_pendingUnloads;
 };
 
 }  // namespace engine

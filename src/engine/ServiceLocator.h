@@ -46,6 +46,17 @@ public:
         return Install<T>(std::make_unique<T>(std::forward<Args>(args)...));
     }
 
+    // Installs an object made elsewhere (an implementation of interface T, shared with
+    // its maker), replacing any existing one of type T. Null removes it.
+    template <class T>
+    T* Provide(std::shared_ptr<T> service) {
+        Remove<T>();
+        if (!service) return nullptr;
+        T* result = service.get();
+        m_entries.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(service))});
+        return result;
+    }
+
     template <class T>
     bool Remove() {
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {

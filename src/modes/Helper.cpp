@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/rules/GameResolver.h"
+#include "battle/rules/PVECombatResolver.h"
 #include "data/GameTables.h"
+#include "data/LevelRecords.h"
 #include "data/ProfileData.h"
 #include "data/PropsData.h"
 #include "data/RuleArithmetic.h"
@@ -180,6 +183,61 @@ bool Helper::isPvpUnlocked(const data::GameTables& tables, std::int32_t xp, bool
 
 bool Helper::isPvpUnlocked(std::int32_t xp, bool developer) {
     return isPvpUnlocked(*data::PropsData::Instance().Tables(), xp, developer);
+}
+
+// ---- The result of a finished PvE-mode battle -------------------------------------------------
+
+namespace {
+
+void CountKill(data::MatchResult& result, const std::string& name) { ++result.KilledAliens[name]; }
+
+void CountRound(data::MatchResult& result, const battle::RoundData& round) {
+    for (const data::AlienData& alien : round.RoundAliens) CountKill(result, alien.Name.value_or(std::string()));
+}
+
+} // namespace
+
+data::MatchResult Helper::GetMatchResult(const data::ProfileData& profile, const battle::GameResolver& gameResolver,
+                                         bool playerWon) {
+    data::MatchResult result;
+    result.WonMatch = playerWon;
+    result.CurrentLevel = profile.CurrentLevel;
+    result.MatchOrbesDestroyed = gameResolver.GetBoardResolver().orbesDestroyed;
+    result.TypeOfMatch = data::MatchType::PVE;
+
+    const battle::CombatSnapshot& last = gameResolver.GetSnapshotManager().GetLastGameSnapshot().combatSnapshot;
+    const auto* pve = dynamic_cast<const battle::PVECombatResolver*>(&gameResolver.GetCombatResolver());
+    static const std::vector<battle::RoundData> k_noRounds;
+    const std::vector<battle::RoundData>& rounds = pve != nullptr ? pve->getRounds() : k_noRounds;
+    // The round being fought. A step records its round only when it wins one (every other
+    // step holds 1), so the combat rules' own count is read: a defeat in round 3 after a
+    // quiet step still counts rounds 1 and 2.
+    const std::int32_t currentRound = pve != nullptr ? pve->ActualRound() : last.currentRound;
+    if (playerWon) {
+        for (const battle::RoundData& round : rounds) CountRound(result, round);
+    } else {
+        if (currentRound >= 2) {
+            for (const battle::RoundData& round : rounds) {
+                if (round.RoundNumber == currentRound) break;
+                CountRound(result, round);
+            }
+        }
+        lastRoundInfo(gameResolver, result);
+    }
+
+    int alliesDead = 0;
+    if (last.player1Aliens) {
+        for (const battle::AlienSnapshot& ally : last.player1Aliens->gameAliens) alliesDead += ally.alienModel.Alive ? 0 : 1;
+    }
+    result.StarsWon = !playerWon ? 0 : alliesDead == 0 ? 3 : alliesDead == 1 ? 2 : 1;
+    return result;
+}
+
+void Helper::lastRoundInfo(const battle::GameResolver& gameResolver, data::MatchResult& matchResult) {
+    const battle::CombatSnapshot& last = gameResolver.GetSnapshotManager().GetLastGameSnapshot().combatSnapshot;
+    for (const battle::AlienAttacker& attacker : last.alienAttackers) {
+        if (!attacker.Attacker.alienModel.Alive) CountKill(matchResult, attacker.Attacker.alienModel.SpecieName);
+    }
 }
 
 } // namespace modes

@@ -10,8 +10,13 @@
 #include "board/rules/ElementType.h"
 #include "data/AlienData.h"
 
+namespace battle {
+class GameResolver;
+}  // namespace battle
+
 namespace data {
 struct GameTables;
+struct MatchResult;
 struct ProfileData;
 struct SimpleLevelData;
 }  // namespace data
@@ -69,6 +74,22 @@ public:
     // player level these experience points reach, plus 1.
     static bool isPvpUnlocked(const data::GameTables& tables, std::int32_t xp, bool developer);
     static bool isPvpUnlocked(std::int32_t xp, bool developer);
+
+    // ---- The result of a finished PvE-mode battle ----
+
+    // `profile` is the copy taken when the battle ended, before any end-of-match command:
+    // its CurrentLevel is the level just played. Kills by creature name: every enemy of
+    // every round on a win; on a defeat the rounds before the one being fought, then the
+    // last step's dead attackers (lastRoundInfo). The round being fought is the combat
+    // rules' current round, not the last step's record, which names a round only in the
+    // step that won one. Stars on a win: 3, 2 or 1 for no, one,
+    // or more allies dead; 0 on a defeat. TypeOfMatch is PVE (the quest controller sets
+    // its own). Needs a built match; a PvP one has no rounds to count.
+    static data::MatchResult GetMatchResult(const data::ProfileData& profile, const battle::GameResolver& gameResolver,
+                                            bool playerWon);
+    // Adds 1 under its SpecieName for every attacker of the last combat step that is no
+    // longer alive, of either side: kept as the server counts it.
+    static void lastRoundInfo(const battle::GameResolver& gameResolver, data::MatchResult& matchResult);
 };
 
 } // namespace modes

@@ -58,6 +58,7 @@
 #include "platform/Preferences.h"
 #include "platform/Store.h"
 #include "platform/SystemInfo.h"
+#include "platform/ScreenSleep.h"
 #include "platform/UrlOpener.h"
 #include "shell/AnalyticsHooks.h"
 #include "shell/BackButtonManager.h"
@@ -108,6 +109,7 @@ GamePlatform GamePlatform::Desktop(engine::Engine& engine, const platform::Setti
     platform.systemInfo = std::make_shared<platform::LinuxSystemInfo>(settings, &engine);
     platform.engagement = std::make_unique<platform::DesktopCustomerEngagementSdk>();
     platform.urlOpener = std::make_unique<platform::DesktopUrlOpener>();
+    platform.screenSleep = std::make_shared<platform::DesktopScreenSleep>();
     return platform;
 }
 
@@ -150,6 +152,9 @@ void GameApp::WireServices() {
     };
     board::BoardRandom::SetTickCountSource(tickCount);
     battle::BattleRandom::SetTickCountSource(tickCount);
+    // A platform set without one keeps the desktop's.
+    if (!m_platform.screenSleep) m_platform.screenSleep = std::make_shared<platform::DesktopScreenSleep>();
+    engine.Services().Provide<platform::ScreenSleep>(m_platform.screenSleep);
 
     // The login record and what the login requests carry.
     backend::LoginHandler& login = backend::LoginHandler::Instance();

@@ -20,6 +20,7 @@ class HttpClient;
 class IdentityProviderSocial;
 class LocalNotificationLayer;
 class Preferences;
+class ScreenSleep;
 class Store;
 class SystemInfo;
 class UrlOpener;
@@ -58,6 +59,8 @@ struct GamePlatform {
     std::shared_ptr<platform::SystemInfo> systemInfo;
     std::unique_ptr<platform::CustomerEngagementSdk> engagement;
     std::unique_ptr<platform::UrlOpener> urlOpener;
+    // Also found in the engine's services as platform::ScreenSleep (the battle's auto-play).
+    std::shared_ptr<platform::ScreenSleep> screenSleep;
     // Optional: without one the social login reports that it cannot start.
     std::unique_ptr<platform::IdentityProviderSocial> social;
 

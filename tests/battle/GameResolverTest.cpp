@@ -1,4 +1,5 @@
 #include "BattleTestSupport.h"
+#include "PveHistory.h"
 
 #include "battle/rules/Bot.h"
 #include "battle/rules/GameResolver.h"
@@ -597,6 +598,53 @@ TEST_F(GameResolverTest, ALongSeededBotBattleKeepsItsGoldenHash) {
     EXPECT_EQ(played.moves, 40);
     EXPECT_EQ(played.steps, 40u);
     EXPECT_EQ(played.hash, 3055535735368101300ull);
+}
+
+
+// The developer panel's road at the rules level: entry 3 of 10 loaded, the entries after
+// it dropped as closing the panel does, and the next move records entry 4 exactly as the
+// same move played straight after entry 3 did.
+TEST_F(GameResolverTest, AMoveAfterLoadingAnEarlierEntryContinuesFromIt) {
+    test::PveHistory straight;
+    straight.PlayUntil(4);
+    const auto move = straight.NextMove();
+    ASSERT_TRUE(move);
+    straight.Play(*move);
+
+    test::PveHistory rewound;
+    rewound.PlayUntil(10);
+    SnapshotManager& entries = rewound.resolver->GetSnapshotManager();
+    ASSERT_EQ(entries.GameSnapshots().size(), 10u);
+    const std::shared_ptr<GameSnapshot> third = entries.ChangeSelectedGameSnapshot(-6);
+    ASSERT_EQ(entries.CurrentSnapshotIndex(), 3);
+    entries.ChangeLoadedGameSnapshot();
+    ASSERT_TRUE(rewound.resolver->LoadSnapshot(third));
+    entries.RemoveNextSnapshots();
+    ASSERT_EQ(entries.GameSnapshots().size(), 4u);
+    EXPECT_EQ(entries.GameSnapshots()[3], third);
+
+    rewound.Play(*move);
+    ASSERT_EQ(entries.GameSnapshots().size(), 5u);
+    EXPECT_EQ(rewound.EntryJson(4), straight.EntryJson(4));
+}
+
+// Mended: an entry without board steps (here a revival) brings the board it was played
+// on, the last one of the entry before it, not the board of the latest move.
+TEST_F(GameResolverTest, LoadingAnEntryWithoutBoardStepsBringsTheBoardItWasPlayedOn) {
+    test::PveHistory played;
+    played.PlayUntil(4);
+    const std::string boardBefore = board::test::Picture(played.resolver->GetBoardResolver().Board());
+    played.resolver->ContinueGame();
+    SnapshotManager& entries = played.resolver->GetSnapshotManager();
+    ASSERT_EQ(entries.GameSnapshots().size(), 5u);
+    const std::shared_ptr<GameSnapshot> revival = entries.GameSnapshots()[4];
+    ASSERT_TRUE(revival->boardSnapshots.empty());
+    played.PlayUntil(8);
+    ASSERT_NE(board::test::Picture(played.resolver->GetBoardResolver().Board()), boardBefore);
+
+    ASSERT_TRUE(played.resolver->LoadSnapshot(revival));
+    EXPECT_EQ(board::test::Picture(played.resolver->GetBoardResolver().Board()), boardBefore);
+    EXPECT_EQ(entries.GameSnapshots().back(), revival);
 }
 
 } // namespace

@@ -157,3 +157,39 @@ TEST(ResourceRegistry, CopyOfAnUncopyableComponentFailsClearlyAndMakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Held: by a caller's handle and by a finished request; free: loaded, then let go.
+TEST(ResourceRegistry, UnloadUnusedAssetsReleasesOnlyWhatNothingHolds) {
+    TestHarness h;
+    engine::ResourceRegistry& resources = h->Resources();
+    for (const char* path : {"Sprites/Held", "Sprites/Requested", "Sprites/Free", "Sprites/NeverLoaded"}) {
+        resources.RegisterAsset(path, std::make_shared<Sprite>(path, nullptr, engine::Rect{}));
+    }
+    std::shared_ptr<Sprite> held = resources.Load<Sprite>("Sprites/Held");
+    (void)resources.Load<Sprite>("Sprites/Free");
+    const engine::ResourceRequest requested = resources.LoadAsync("Sprites/Requested");
+
+    const engine::AsyncOperation unload = resources.UnloadUnusedAssets();
+    EXPECT_FALSE(unload.IsDone());
+    EXPECT_TRUE(resources.IsLoaded("Sprites/Free")); // not before the next frame
+    h.Step();
+    EXPECT_TRUE(unload.IsDone());
+    EXPECT_FALSE(unload.Failed());
+    EXPECT_TRUE(resources.IsLoaded("Sprites/Held"));
+    EXPECT_TRUE(resources.IsLoaded("Sprites/Requested"));
+    EXPECT_FALSE(resources.IsLoaded("Sprites/Free"));
+    EXPECT_FALSE(resources.IsLoaded("Sprites/NeverLoaded"));
+    ASSERT_NE(resources.Load<Sprite>("Sprites/Free"), nullptr); // still registered: loads again
+
+    held.reset();
+    const engine::AsyncOperation again = resources.UnloadUnusedAssets();
+    h.Step();
+    EXPECT_TRUE(again.IsDone());
+    EXPECT_FALSE(resources.IsLoaded("Sprites/Held"));
+    EXPECT_FALSE(resources.IsLoaded("Sprites/Free"));
+    EXPECT_TRUE(resources.IsLoaded("Sprites/Requested"));
+}
+
+} // namespace

@@ -4,8 +4,14 @@
 
 #include <climits>
 #include <cstdint>
+#include <map>
 
+#include "battle/BattleTestSupport.h"
+#include "battle/rules/GameResolver.h"
+#include "battle/rules/PVECombatResolver.h"
 #include "data/GameTables.h"
+#include "data/LevelRecords.h"
+#include "data/ProfileData.h"
 #include "json/Json.h"
 
 namespace modes {
@@ -147,6 +153,118 @@ TEST_F(HelperTables, IsPvpUnlockedAtTheLevelBeforeTheThreshold) {
     for (const Case& c : cases) {
         EXPECT_EQ(Helper::isPvpUnlocked(tables, c.xp, c.developer), c.unlocked) << c.xp << " dev " << c.developer;
     }
+}
+
+TEST(Helper, ParseLevelNumbersRoundsInTableOrderAndParseColorsReadsNamesAndInitials) {
+    data::ProfileData profile;
+    profile.CurrentLevel.emplace();
+    ASSERT_TRUE(json::Read(R"({"7": {"a": {"Name": "Seven"}}, "2": {"b": {"Name": "TwoA"}, "c": {"Name": "TwoB"}}})",
+                           profile.CurrentLevel->level));
+    profile.CurrentLevel->colorBag = std::vector<std::string>{"red", "r", "x"};
+    const std::vector<battle::RoundData> rounds = Helper::ParseLevel(profile, "CurrentLevel");
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].RoundNumber, 1);
+    EXPECT_EQ(rounds[0].RoundAliens.at(0).Name, "Seven");
+    EXPECT_EQ(rounds[1].RoundNumber, 2);
+    ASSERT_EQ(rounds[1].RoundAliens.size(), 2u);
+    EXPECT_EQ(rounds[1].RoundAliens[1].Name, "TwoB");
+    using board::ElementType;
+    EXPECT_EQ(Helper::ParseColors(profile), (std::vector{ElementType::Fire, ElementType::Fire, ElementType::Count}));
+}
+
+// A PvE match of allies Ally1 to Ally3 against rounds {A, B} and {A, B, C}, whose last
+// combat step a case writes directly: the match result reads only that step, the rounds
+// and the profile.
+class MatchResultTest : public battle::test::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        using battle::test::Entry;
+        using board::ElementType;
+        battle::test::TablesBuilder tables;
+        for (const char* name : {"Ally1", "Ally2", "Ally3", "A", "B", "C"}) {
+            tables.Specie(name, ElementType::Fire, battle::UltimateType::AreaAttack);
+        }
+        m_resolver = std::make_unique<battle::GameResolver>(tables.Build());
+        ASSERT_TRUE(m_resolver->Init(battle::test::Pve({Entry("Ally1"), Entry("Ally2"), Entry("Ally3")},
+                                                       {{Entry("A"), Entry("B")}, {Entry("A"), Entry("B"), Entry("C")}})));
+        m_profile.CurrentLevel.emplace();
+        m_profile.CurrentLevel->number = "12";
+    }
+
+    battle::CombatSnapshot& Last() { return m_resolver->GetSnapshotManager().GetLastCombatSnapshot(); }
+
+    void KillAllies(int count) {
+        auto& allies = Last().player1Aliens->gameAliens;
+        for (int i = 0; i < 3; ++i) allies.at(static_cast<std::size_t>(i)).alienModel.Alive = i >= count;
+    }
+
+    // An attacker of the last step, of either side, alive or not.
+    void AddAttacker(const std::string& specie, bool alive) {
+        battle::AlienAttacker attacker;
+        attacker.Attacker.alienModel.SpecieName = specie;
+        attacker.Attacker.alienModel.Name = specie + "Evolved";
+        attacker.Attacker.alienModel.Alive = alive;
+        Last().alienAttackers.push_back(attacker);
+    }
+
+    static std::map<std::string, int> Kills(const data::MatchResult& result) {
+        std::map<std::string, int> kills;
+        for (const auto& [name, count] : result.KilledAliens) kills[name] = count;
+        return kills;
+    }
+
+    std::unique_ptr<battle::GameResolver> m_resolver;
+    data::ProfileData m_profile;
+};
+
+TEST_F(MatchResultTest, AWinCountsEveryEnemyOfEveryRoundAndStarsFollowTheAlliesLost) {
+    const std::pair<int, int> cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 1}}; // allies dead, stars
+    for (const auto& [dead, stars] : cases) {
+        KillAllies(dead);
+        AddAttacker("Ally1", false); // the last step is not read on a win
+        const data::MatchResult result = Helper::GetMatchResult(m_profile, *m_resolver, true);
+        EXPECT_EQ(Kills(result), (std::map<std::string, int>{{"A", 2}, {"B", 2}, {"C", 1}})) << dead;
+        EXPECT_EQ(result.StarsWon, stars) << dead;
+        EXPECT_TRUE(result.WonMatch);
+        EXPECT_EQ(result.TypeOfMatch, data::MatchType::PVE);
+        ASSERT_TRUE(result.CurrentLevel);
+        EXPECT_EQ(result.CurrentLevel->number, "12");
+        EXPECT_EQ(result.MatchOrbesDestroyed, m_resolver->GetBoardResolver().orbesDestroyed);
+    }
+}
+
+TEST_F(MatchResultTest, ADefeatCountsTheRoundsBeforeAndTheLastStepsDeadAttackersBySpecies) {
+    // Lost in round 1: only the last step's dead attackers, an ally among them, under the
+    // species name; the living one is skipped.
+    KillAllies(3);
+    AddAttacker("A", false);
+    AddAttacker("Ally2", false);
+    AddAttacker("B", true);
+    AddAttacker("A", false);
+    data::MatchResult result = Helper::GetMatchResult(m_profile, *m_resolver, false);
+    EXPECT_EQ(Kills(result), (std::map<std::string, int>{{"A", 2}, {"Ally2", 1}}));
+    EXPECT_EQ(result.StarsWon, 0);
+    EXPECT_FALSE(result.WonMatch);
+
+    // Mended: lost in round 3 of a level whose third round is C alone, after a step that
+    // won no round (so it records round 1): rounds 1 and 2 by name, then the last step.
+    battle::test::TablesBuilder tables;
+    for (const char* name : {"Ally1", "A", "B", "C"}) {
+        tables.Specie(name, board::ElementType::Water, battle::UltimateType::AreaAttack);
+    }
+    battle::GameResolver three(tables.Build());
+    using battle::test::Entry;
+    ASSERT_TRUE(three.Init(battle::test::Pve({Entry("Ally1")}, {{Entry("A")}, {Entry("A"), Entry("B")}, {Entry("C")}})));
+    dynamic_cast<battle::PVECombatResolver&>(three.GetCombatResolver()).LoadRounds(3, false);
+    battle::CombatSnapshot& last = three.GetSnapshotManager().GetLastCombatSnapshot();
+    ASSERT_EQ(last.currentRound, 1);
+    battle::AlienAttacker dead;
+    dead.Attacker.alienModel.SpecieName = "C";
+    last.alienAttackers.push_back(dead);
+    result = Helper::GetMatchResult(m_profile, three, false);
+    EXPECT_EQ(Kills(result), (std::map<std::string, int>{{"A", 2}, {"B", 1}, {"C", 1}}));
+    EXPECT_EQ(result.StarsWon, 0);
 }
 
 } // namespace

@@ -97,9 +97,14 @@ ServerResponse CommandEndpoint::Apply(const std::string& userId, const std::stri
     data::ProfileData working = stored ? std::move(*stored) : data::ProfileData{};
     std::vector<ChecksumMismatch> mismatches;
     std::optional<Outcome> first;
+    Batch batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.id = ++m_batches;
+    }
     try {
         for (const QueuedCommand& command : commands) {
-            Outcome outcome = ApplyOne(userId, command, working, profileStored, mismatches);
+            Outcome outcome = ApplyOne(userId, command, working, profileStored, mismatches, batch);
             if (!first) {
                 first = std::move(outcome);
             }
@@ -128,12 +133,14 @@ ServerResponse CommandEndpoint::Apply(const std::string& userId, const std::stri
             m_applied.push_back({userId, *command.command, command.arguments.value_or("null"), requestId});
         }
     }
+    // Outside the lock: the work takes the handlers' own locks.
+    for (const std::function<void()>& work : batch.afterCommit) work();
     return ServerResponse::Json(json::Write(reply));
 }
 
 CommandEndpoint::Outcome CommandEndpoint::ApplyOne(const std::string& userId, const QueuedCommand& command,
                                                    data::ProfileData& profile, bool profileStored,
-                                                   std::vector<ChecksumMismatch>& mismatches) {
+                                                   std::vector<ChecksumMismatch>& mismatches, Batch& batch) {
     if (!command.command || command.command->empty()) {
         throw CommandRefused(400, "a command without a name");
     }
@@ -153,7 +160,7 @@ CommandEndpoint::Outcome CommandEndpoint::ApplyOne(const std::string& userId, co
         }
     }
     if (handler) {
-        Context context{userId, name, arguments, now, profile, profileStored};
+        Context context{userId, name, arguments, now, profile, profileStored, &batch.afterCommit, batch.id};
         return (*handler)(context);
     }
     if (data::ProfileResolver::FindRule(name) == nullptr) {

@@ -64,6 +64,20 @@ public:
         // False for an account that had no stored profile before this batch (its
         // profile then starts empty).
         bool profileStored;
+        // Work to do only once the batch is stored (a handler's own memory of what the
+        // profile now holds): dropped when a later command refuses the batch. Null when a
+        // handler is called directly: AfterCommit then runs the work at once.
+        std::vector<std::function<void()>>* afterCommit = nullptr;
+        // Tells the batches apart (0 when called directly); batches run one at a time.
+        std::uint64_t batch = 0;
+
+        void AfterCommit(std::function<void()> work) const {
+            if (afterCommit != nullptr) {
+                afterCommit->push_back(std::move(work));
+            } else {
+                work();
+            }
+        }
     };
     struct Outcome {
         data::ProfileResolverResult result = data::ProfileResolverResult::OK;
@@ -111,8 +125,12 @@ public:
 
 private:
     ServerResponse Apply(const std::string& userId, const std::string& requestId, const std::string& queue);
+    struct Batch {
+        std::uint64_t id = 0;
+        std::vector<std::function<void()>> afterCommit;
+    };
     Outcome ApplyOne(const std::string& userId, const QueuedCommand& command, data::ProfileData& profile,
-                     bool profileStored, std::vector<ChecksumMismatch>& mismatches);
+                     bool profileStored, std::vector<ChecksumMismatch>& mismatches, Batch& batch);
     void StoreReply(const std::string& userId, const std::string& requestId, const ServerResponse& response);
 
     ProfileStore& m_profiles;
@@ -126,6 +144,7 @@ private:
     std::deque<std::pair<std::string, std::string>> m_replyOrder;
     std::vector<ChecksumMismatch> m_mismatches;
     std::vector<AppliedCommand> m_applied;
+    std::uint64_t m_batches = 0;
 };
 
 }  // namespace devbackend

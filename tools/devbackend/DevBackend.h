@@ -147,7 +147,8 @@ private:
     ServiceEndpoints m_serviceRoutes{m_options.fixturesFolder,
                                      [this](const std::string& token) { return UserOfToken(token); }};
     ProfileHandlers m_profileHandlers;
-    LevelHandlers m_levelHandlers{[this] { return RuleTables(); }};
+    // On the profile handlers' clock, the one a test sets for the whole backend.
+    LevelHandlers m_levelHandlers{[this] { return RuleTables(); }, [this] { return m_profileHandlers.Now().ToUnixSeconds(); }};
     PaymentHandler m_payments;
     DeeplinkHandler m_deeplinks;
     PvpServer m_pvp{m_accounts, m_profiles, m_sockets, [this] { return RuleTables(); }};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <random>
@@ -57,13 +58,15 @@ int HeldStars(const data::ProfileData& profile, int world, int node) {
     return data::ProfileQueries::GetNodeStars(profile, node, world);
 }
 
-// Reached: a world below the current one, or a node up to the current one of it.
+// A node the player may play: the profile's NodesStatus holds it.
 bool Reached(const data::ProfileData& profile, int world, int node) {
-    if (!profile.NodesStatus || profile.NodesStatus->empty()) return world == 1 && node == 1;
-    const int currentWorld = data::ProfileQueries::GetCurrentWorld(profile);
-    if (world < 1 || node < 1 || world > currentWorld) return false;
-    if (world < currentWorld) return true;
-    return node <= data::ProfileQueries::GetCurrentNode(profile);
+    if (!profile.NodesStatus) return false;
+    const auto worldIt = profile.NodesStatus->find(world);
+    return worldIt != profile.NodesStatus->end() && worldIt->second.Nodes.contains(node);
+}
+
+std::int64_t SystemUnixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 void AddAll(json::OrderedMap<std::string, int>& into, const json::OrderedMap<std::string, int>& amounts) {
@@ -75,8 +78,10 @@ void AddAll(json::OrderedMap<std::string, int>& into, const json::OrderedMap<std
 
 }  // namespace
 
-LevelHandlers::LevelHandlers(data::ProfileResolver::TablesSource tables)
-    : m_tables(std::move(tables)), m_random(std::make_unique<SeededLootRandom>(k_lootSeed)) {}
+LevelHandlers::LevelHandlers(data::ProfileResolver::TablesSource tables, Clock clock)
+    : m_tables(std::move(tables)),
+      m_clock(clock ? std::move(clock) : Clock(SystemUnixSeconds)),
+      m_random(std::make_unique<SeededLootRandom>(k_lootSeed)) {}
 
 LevelHandlers::~LevelHandlers() = default;
 
@@ -141,10 +146,21 @@ CommandEndpoint::Outcome LevelHandlers::StartLevel(CommandEndpoint::Context& con
     level.world = std::to_string(*world);
     level.node = std::to_string(*node);
     level.chest_tier = configured->chest_tier;
+    level.continues = 0;
+    StartedLevel started{*level.world, *level.node, *level.number, 0};
     context.profile.CurrentLevel = std::move(level);
-    context.profile.StartMatch = context.now;
+    context.profile.StartMatch = m_clock();
+    context.AfterCommit([this, userId = context.userId, started = std::move(started)] {
+        std::lock_guard lock(m_mutex);
+        m_started[userId] = started;
+    });
     outcome.result = data::ProfileResolverResult::OK;
     return outcome;
+}
+
+bool LevelHandlers::HasStartedLevel(const std::string& userId) const {
+    std::lock_guard lock(m_mutex);
+    return m_started.contains(userId);
 }
 
 CommandEndpoint::Outcome LevelHandlers::AddLoots(CommandEndpoint::Context& context) {
@@ -161,10 +177,23 @@ CommandEndpoint::Outcome LevelHandlers::AddLoots(CommandEndpoint::Context& conte
     const bool sameLevel = current && result.CurrentLevel && world && node &&
                            result.CurrentLevel->number == current->number &&
                            result.CurrentLevel->world == current->world && result.CurrentLevel->node == current->node;
-    if (!sameLevel) {
-        outcome.result = data::ProfileResolverResult::KO;
-        return outcome;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto started = m_started.find(context.userId);
+        const bool startedThis = sameLevel && started != m_started.end() && started->second.world == current->world &&
+                                 started->second.node == current->node && started->second.number == current->number;
+        // Batches run one at a time: a claim by this batch is a second report in it.
+        if (!startedThis || (context.batch != 0 && started->second.claimedBy == context.batch)) {
+            outcome.result = data::ProfileResolverResult::KO;
+            return outcome;
+        }
+        started->second.claimedBy = context.batch;
     }
+    context.AfterCommit([this, userId = context.userId, batch = context.batch] {
+        std::lock_guard lock(m_mutex);
+        const auto started = m_started.find(userId);
+        if (started != m_started.end() && started->second.claimedBy == batch) m_started.erase(started);
+    });
 
     data::ProfileData& profile = context.profile;
     const int levelBefore = data::ProfileQueries::GetPlayerLevel(profile, *tables);

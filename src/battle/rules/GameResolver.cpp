@@ -5,6 +5,7 @@
 #include "data/PropsData.h"
 #include "logging/Logger.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -174,6 +175,22 @@ bool GameResolver::GameFinished() const {
     return m_initialized && m_snapshotManager.GetLastGameSnapshot().combatSnapshot.gameFinished;
 }
 
+const board::BoardSnapshot* GameResolver::BoardAt(const std::shared_ptr<GameSnapshot>& snapshot) const {
+    if (!snapshot->boardSnapshots.empty()) return &snapshot->boardSnapshots.back();
+    // A step without board steps (an ultimate, a revival) left the board as the step
+    // before it had it. An entry of this history finds that board there, so loading it
+    // does not keep the board of the latest move; another snapshot (the server's) leaves
+    // the board as it is.
+    const auto& entries = m_snapshotManager.GameSnapshots();
+    const auto found = std::find(entries.begin(), entries.end(), snapshot);
+    for (auto entry = found; entry != entries.end(); ) {
+        if (!(*entry)->boardSnapshots.empty()) return &(*entry)->boardSnapshots.back();
+        if (entry == entries.begin()) break;
+        --entry;
+    }
+    return nullptr;
+}
+
 GameResolverResult GameResolver::LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot) {
     if (!m_initialized) return GameResolverResult::Error("snapshot refused: the match is not built");
     if (!snapshot) return GameResolverResult::Error("snapshot refused: there is none");
@@ -196,8 +213,8 @@ GameResolverResult GameResolver::LoadSnapshot(std::shared_ptr<GameSnapshot> snap
                                          " is not a round of the level");
     }
     // The board checks its own part and changes nothing when it refuses, so it goes first.
-    if (!s.boardSnapshots.empty()) {
-        const board::BoardResult board = m_boardResolver->LoadSnapshot(s.boardSnapshots.back());
+    if (const board::BoardSnapshot* boardStep = BoardAt(snapshot)) {
+        const board::BoardResult board = m_boardResolver->LoadSnapshot(*boardStep);
         if (!board.Ok()) return GameResolverResult::Error(board.message);
     }
     m_snapshotManager.OverrideLastSnapshot(snapshot);

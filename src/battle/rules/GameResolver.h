@@ -63,12 +63,16 @@ public:
     // input, checked first: refused (and nothing changed) when its sequence position lies
     // outside the sequence, a side is not Ally or Enemy, a squad is missing or holds a
     // position outside it, or its board or bag cannot stand on a board. The snapshot
-    // becomes the last entry of the history.
+    // becomes the last entry of the history. An entry of this history without board
+    // steps (an ultimate, a revival) brings the board of the nearest earlier entry that
+    // has one.
     GameResolverResult LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot);
 
     board::BoardResolver& GetBoardResolver() { return *m_boardResolver; }
+    const board::BoardResolver& GetBoardResolver() const { return *m_boardResolver; }
     TurnResolver& GetTurnResolver() { return *m_turnResolver; }
     CombatResolver& GetCombatResolver() { return *m_combatResolver; }
+    const CombatResolver& GetCombatResolver() const { return *m_combatResolver; }
     SnapshotManager& GetSnapshotManager() { return m_snapshotManager; }
     const SnapshotManager& GetSnapshotManager() const { return m_snapshotManager; }
     GameMode getCurrentGameMode() const { return m_currentGameMode; }
@@ -98,6 +102,7 @@ private:
     void TurnChangedSemaforo(GroupType groupTurn, std::int32_t turn, std::int32_t remainingSwaps, bool turnChanged);
     void TurnTimerEnd(const std::string& matchId);
     void Abort(const std::string& reason);
+    const board::BoardSnapshot* BoardAt(const std::shared_ptr<GameSnapshot>& snapshot) const;
     bool RefuseAborted(const char* operation) const;
 
     std::shared_ptr<const data::GameTables> m_gameTables;
