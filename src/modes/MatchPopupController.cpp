@@ -11,12 +11,17 @@
 #include "backend/CommandManager.h"
 #include "battle/rules/MatchSetupData.h"
 #include "collection/AlienController.h"
+#include "collection/BTN_Feed_Script.h"
+#include "collection/EvolvePopup.h"
+#include "collection/SquadSelector.h"
 #include "data/GameTables.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
 #include "data/ProfileQueries.h"
 #include "data/ProfileResolverResponse.h"
+#include "data/Specie.h"
 #include "data/PropsData.h"
+#include "economy/BuyFoodPopup.h"
 #include "economy/RefillEnergyPopup.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -29,6 +34,7 @@
 #include "modes/MatchPopupView.h"
 #include "shell/AnalyticsHooks.h"
 #include "shell/BackButtonManager.h"
+#include "shell/BadgeManager.h"
 #include "shell/ClickSound.h"
 #include "shell/LoadingType.h"
 #include "shell/LocalNotificationsManager.h"
@@ -57,10 +63,19 @@ void MatchPopupController::DeclareAssetFields(shell::AssetFields& fields) {
     fields.Reference(m_lifeImage);
     fields.Reference(m_normalLivesSprite);
     fields.Reference(m_refillEnergyPopup);
+    fields.Reference(m_evolvePopup);
     fields.Reference(m_buyFoodPopup);
 }
 
 void MatchPopupController::Start() {
+    engine::Ref<MatchPopupController> self(*this);
+    for (const engine::Ref<collection::SquadSelector>& tab : m_squadSelectors) {
+        if (collection::SquadSelector* held = tab.Get()) {
+            held->RegisterOnClickCallback([self](collection::SquadSelector& clicked) {
+                if (MatchPopupController* popup = self.Get()) popup->ClickOnSquadSelector(clicked);
+            });
+        }
+    }
     // The world map draws the popup through its orthographic camera, the battle
     // scene through its effects camera.
     for (engine::Camera* camera : GetEngine().FindObjectsOfType<engine::Camera>()) {
@@ -113,6 +128,7 @@ void MatchPopupController::ShowPopup(int lives, std::function<void()> pOnClose) 
 
     const battle::MatchSetupData& setup = battle::MatchSetupData::Instance();
     if (view != nullptr && !setup.Rounds().empty()) view->SetEnemyTeam(GetStongerAliens(setup.Rounds()));
+    SetSquadSelector();
     SetSquadAliens();
     SetNumberOfStars();
     if (view != nullptr) view->SetLevelText(setup.CurrentWorld(), setup.CurrentMission());
@@ -164,6 +180,43 @@ engine::GameObject* MatchPopupController::CopyOverScreen(const engine::Ref<engin
     copy->SetAsLastSibling();
     copy->SetActive(true);
     return copy;
+}
+
+engine::GameObject* MatchPopupController::MakeOverScreen(const std::shared_ptr<engine::ObjectTemplate>& source) {
+    if (!source) return nullptr;
+    engine::GameObject* parent = m_parent.Get() ? m_parent.Get() : &GetGameObject();
+    engine::GameObject& made = GetEngine().Instantiate(*source, parent);
+    made.SetAsLastSibling();
+    made.SetActive(true);
+    return &made;
+}
+
+void MatchPopupController::SetSquadSelector() {
+    const std::shared_ptr<data::ProfileData> profile = Profile();
+    if (!profile) return;
+    const int index = profile->CurrentSquad - 1;
+    if (index < 0 || index >= static_cast<int>(m_squadSelectors.size())) return;
+    collection::SquadSelector* tab = m_squadSelectors[static_cast<std::size_t>(index)].Get();
+    if (tab == nullptr) return;
+    if (collection::SquadSelector* selected = m_selectedSquadSelector.Get()) selected->Deselect();
+    tab->Select();
+    m_selectedSquadSelector = *tab;
+}
+
+void MatchPopupController::ClickOnSquadSelector(collection::SquadSelector& clickedSelector) {
+    shell::PlayEffectSound(shell::SoundsDictionary::SWAP_ORB);
+    if (m_selectedSquadSelector.Get() == &clickedSelector) return;
+    if (collection::SquadSelector* selected = m_selectedSquadSelector.Get()) selected->Deselect();
+    clickedSelector.Select();
+    m_selectedSquadSelector = clickedSelector;
+    if (backend::CommandManager* commands = backend::CommandManager::Instance()) {
+        try {
+            commands->ProfileCommand("SetCurrentSquad", clickedSelector.Number());
+        } catch (const std::exception& error) {
+            Log().Error(std::string("MatchPopupController: SetCurrentSquad: ") + error.what());
+        }
+    }
+    SetSquadAliens();
 }
 
 void MatchPopupController::ShowRefillEnergyPopup() {
@@ -230,24 +283,45 @@ void MatchPopupController::OnFeed(collection::AlienController& alien, int needed
     const std::shared_ptr<data::ProfileData> profile = Profile();
     if (!profile) return;
     if (profile->Food < neededFood) {
-        // The not-enough-food popup comes with the shop; until then the shortfall is logged.
-        Log().Info("MatchPopupController: " + std::to_string(neededFood - profile->Food) +
-                   " food missing, trigger prefightpopup.feed." + Lower(alien.SpecieName()));
-        CopyOverScreen(m_buyFoodPopup);
+        engine::GameObject* made = MakeOverScreen(m_buyFoodPopup);
+        auto* popup = made ? made->GetComponent<economy::BuyFoodPopup>() : nullptr;
+        if (popup != nullptr) {
+            popup->ShowPopup(neededFood - profile->Food, "prefightpopup.feed." + Lower(alien.SpecieName()), {}, {});
+        } else {
+            Log().Info("MatchPopupController: " + std::to_string(neededFood - profile->Food) + " food missing");
+        }
         return;
     }
+    if (auto* press = alien.GetGameObject().GetComponentInChildren<collection::BTN_Feed_Script>(true)) press->OnClick();
     shell::PlayEffectSound(shell::SoundsDictionary::FEED_CREATURE);
     shell::AnalyticsHooks::Action(GetEngine(), "section.prefightpopup.alien.feed." + Lower(alien.Name()),
                                   "button.prefightpopup.feed", "user");
-    const int levelBefore = data::PlayerProgressController::Instance().GetSpecieLevel(alien.SpecieName());
+    const std::string specie = alien.SpecieName();
+    const int levelBefore = data::PlayerProgressController::Instance().GetSpecieLevel(specie);
+    const std::shared_ptr<const data::GameTables> tables = data::PropsData::Instance().Tables();
+    std::string stageBefore;
+    try {
+        stageBefore = tables->Catalogue.GetAlienConfig(specie, levelBefore).Name;
+    } catch (const std::exception& error) {
+        Log().Error(std::string("MatchPopupController: ") + error.what());
+    }
     engine::Ref<collection::AlienController> card(alien);
     backend::CommandManager* commands = backend::CommandManager::Instance();
     if (commands == nullptr) return;
     try {
-        const data::ProfileResolverResponse answer = commands->ProfileCommand("FeedAlien", alien.SpecieName());
+        const data::ProfileResolverResponse answer = commands->ProfileCommand("FeedAlien", specie);
         if (answer.result == data::ProfileResolverResult::OK) {
-            const int levelAfter = data::PlayerProgressController::Instance().GetSpecieLevel(alien.SpecieName());
-            if (levelAfter != levelBefore) SetSquadAliens();
+            const int levelAfter = data::PlayerProgressController::Instance().GetSpecieLevel(specie);
+            if (levelAfter != levelBefore) {
+                const std::string stageAfter = tables->Catalogue.GetAlienConfig(specie, levelAfter).Name;
+                if (stageAfter != stageBefore) {
+                    OpenEvolvePopup(specie, stageBefore, levelBefore);
+                    shell::AnalyticsHooks::Action(GetEngine(), "section.prefightpopup.alien.evolve." + Lower(stageAfter),
+                                                  "alien.evolved", "auto");
+                } else {
+                    SetSquadAliens();
+                }
+            }
             if (shell::TopBarManager* bar = m_topBar.Get()) bar->RefreshData();
             if (MatchPopupView* view = m_matchPopupView.Get()) view->SetSquadPower();
         }
@@ -256,6 +330,29 @@ void MatchPopupController::OnFeed(collection::AlienController& alien, int needed
     }
     if (collection::AlienController* fed = card.Get()) fed->SetAlienLevelProgress(true);
     if (MatchPopupView* view = m_matchPopupView.Get()) view->RefreshNeededFood();
+}
+
+void MatchPopupController::OpenEvolvePopup(const std::string& specie, const std::string& stageBefore, int levelBefore) {
+    int phase = 0;
+    if (const auto found = data::PropsData::Instance().Tables()->Catalogue.GetSpecie(specie)) {
+        for (std::size_t i = 0; i < found->Evolutions.size(); ++i) {
+            if (found->Evolutions[i].Name == stageBefore) phase = static_cast<int>(i);
+        }
+    }
+    if (engine::GameObject* made = MakeOverScreen(m_evolvePopup)) {
+        if (auto* reveal = made->GetComponent<collection::EvolvePopup>()) {
+            if (engine::Camera* camera = engine::Camera::Main(GetEngine())) {
+                if (auto* canvas = made->GetComponent<engine::Canvas>()) canvas->SetWorldCamera(camera);
+            }
+            engine::Ref<MatchPopupController> self(*this);
+            reveal->ShowPopup(specie, phase, levelBefore, [self] {
+                if (MatchPopupController* popup = self.Get()) popup->SetSquadAliens();
+            });
+        }
+    }
+    if (shell::BadgeManager* badges = shell::BadgeManager::Find(GetEngine())) {
+        badges->UpdateAlienBadge(shell::BadgeType::Karvodex, specie);
+    }
 }
 
 void MatchPopupController::Play() {

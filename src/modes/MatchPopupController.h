@@ -8,13 +8,15 @@
 #include "battle/rules/MatchData.h"
 #include "data/AlienData.h"
 #include "engine/Event.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "shell/BaseComponent.h"
 
 namespace collection {
 class AlienController;
-}
+class SquadSelector;
+}  // namespace collection
 
 namespace engine {
 class Button;
@@ -47,6 +49,10 @@ public:
     // equal levels the later-gathered stay.
     static std::vector<data::AlienData> GetStongerAliens(const std::vector<battle::RoundData>& rounds);
     void SetSquadAliens();
+    // Selects the tab of the profile's current squad.
+    void SetSquadSelector();
+    // A squad tab's press: switches the current squad ("SetCurrentSquad") and redraws it.
+    void ClickOnSquadSelector(collection::SquadSelector& clickedSelector);
     void SetNumberOfStars();
     void ShowRefillEnergyPopup();
 
@@ -59,8 +65,13 @@ public:
     engine::Ref<engine::Button> m_playButton, m_closeButton;
     engine::Ref<engine::Image> m_lifeImage;
     std::shared_ptr<engine::Sprite> m_normalLivesSprite;
-    // Hidden templates copied when needed.
-    engine::Ref<engine::GameObject> m_refillEnergyPopup, m_buyFoodPopup;
+    // Tab k selects squad k + 1.
+    std::vector<engine::Ref<collection::SquadSelector>> m_squadSelectors;
+    // Hidden template copied when needed.
+    engine::Ref<engine::GameObject> m_refillEnergyPopup;
+    // The evolution reveal (collection::EvolvePopup) and the not-enough-food popup
+    // (economy::BuyFoodPopup).
+    std::shared_ptr<engine::ObjectTemplate> m_evolvePopup, m_buyFoodPopup;
     engine::Event<> OnOpen;
 
 protected:
@@ -69,8 +80,11 @@ protected:
 
 private:
     void BindButtons(bool bind);
+    void OpenEvolvePopup(const std::string& specie, const std::string& stageBefore, int levelBefore);
     engine::GameObject* CopyOverScreen(const engine::Ref<engine::GameObject>& source);
+    engine::GameObject* MakeOverScreen(const std::shared_ptr<engine::ObjectTemplate>& source);
 
+    engine::Ref<collection::SquadSelector> m_selectedSquadSelector;
     bool canPlay = false;
     std::function<void()> m_onClose;
 };

@@ -2,8 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collection/AlienController.h"
+#include "collection/BTN_Feed_Script.h"
+#include "collection/EvolvePopup.h"
+#include "collection/SquadSelector.h"
+#include "economy/BuyFoodPopup.h"
+#include "engine/effects/ParticleSystem.h"
 #include "data/GameTables.h"
 #include "data/PropsData.h"
 #include "engine/Engine.h"
@@ -45,6 +51,7 @@ constexpr engine::Vector2 k_nodeSize{170.f, 170.f};
 constexpr float k_finishHeight = 620.f;
 constexpr int k_squadSlots = 4;
 constexpr int k_previewSlots = 3;
+constexpr int k_squadTabs = 3;
 // Canvas units between the bars: the top bar's 200 and the bottom bar's 220.
 constexpr float k_topBar = 200.f;
 constexpr float k_bottomBar = 220.f;
@@ -253,11 +260,21 @@ collection::AlienController& BuildSquadCard(engine::GameObject& grid, int index)
     engine::GameObject& food = UiParts::Child(feed.GetGameObject(), "FoodImage", {-56.f, 0.f}, {44.f, 44.f});
     AddImage(food, {1.f, 1.f, 1.f, 1.f}).SetSprite(SpriteNamed("IMG_Food"));
     AddText(feed.GetGameObject(), "TXT_FoodAmount", {24.f, 0.f}, {110.f, 50.f}, 34.f);
+    collection::BTN_Feed_Script& press = feed.GetGameObject().AddComponent<collection::BTN_Feed_Script>();
+    press.m_parent = feed.GetGameObject();
+    engine::ParticleSettings crumbs;
+    crumbs.duration = 0.5f;
+    crumbs.loop = false;
+    crumbs.playOnAwake = false;
+    press.m_particleSystem01 =
+        UiParts::Child(feed.GetGameObject(), "VFX_Feed", {0.f, 30.f}, {180.f, 120.f}).AddComponent<engine::ParticleSystem>(crumbs);
     object.SetActive(false);
     return card;
 }
 
-MatchPopupController& BuildMatchPopup(engine::GameObject& canvasObject) {
+}  // namespace
+
+MatchPopupController& WorldMapBuilder::BuildMatchPopup(engine::GameObject& canvasObject) {
     engine::GameObject& root = canvasObject.CreateChild("CNT_MatchPopup");
     shell::SceneTable::Stretch(root);
     engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
@@ -303,12 +320,33 @@ MatchPopupController& BuildMatchPopup(engine::GameObject& canvasObject) {
 
     AddText(panel, "TXT_SquadPowerTitle", {-260.f, -110.f}, {300.f, 60.f}, 40.f, "POWER");
     view.m_squadPower = AddText(panel, "SquadPower", {-40.f, -110.f}, {200.f, 60.f}, 44.f);
+    engine::GameObject& tabs = UiParts::Child(panel, "CNT_SquadTabs", {270.f, -110.f}, {330.f, 80.f});
+    std::vector<engine::Ref<collection::SquadSelector>> squadTabs;
+    for (int i = 0; i < k_squadTabs; ++i) {
+        engine::Button& button = AddButton(tabs, "BTN_Squad_" + std::to_string(i + 1),
+                                           {-110.f + 110.f * static_cast<float>(i), 0.f}, {100.f, 76.f},
+                                           k_slotColor, std::to_string(i + 1), 44.f);
+        collection::SquadSelector& tab = button.GetGameObject().AddComponent<collection::SquadSelector>();
+        tab.m_squadNumber = i + 1;
+        tab.m_button = button;
+        engine::GameObject& selected = UiParts::Child(button.GetGameObject(), "IMG_Selected", {0.f, -32.f}, {90.f, 10.f});
+        AddImage(selected, k_starColor);
+        selected.SetActive(false);
+        tab.m_selectedImage = selected;
+        engine::GameObject& idle = UiParts::Child(button.GetGameObject(), "IMG_NotSelected", {0.f, -32.f}, {90.f, 10.f});
+        AddImage(idle, {0.1f, 0.1f, 0.15f, 1.f});
+        tab.m_notSelectedImage = idle;
+        squadTabs.emplace_back(tab);
+    }
     engine::GameObject& grid = UiParts::Child(panel, "CNT_Squad", {0.f, -330.f}, {900.f, 320.f});
     for (int i = 0; i < k_squadSlots; ++i) view.m_upSquadControllers.emplace_back(BuildSquadCard(grid, i));
 
     MatchPopupController& popup = root.AddComponent<MatchPopupController>();
     popup.m_matchPopupView = view;
     popup.m_parent = root;
+    popup.m_squadSelectors = std::move(squadTabs);
+    popup.m_evolvePopup = collection::EvolvePopup::Template();
+    popup.m_buyFoodPopup = economy::BuyFoodPopup::Template();
     engine::Button& play = AddButton(panel, "BTN_Play", {120.f, -620.f}, {460.f, 150.f}, k_playColor, "", 56.f);
     popup.m_playButton = play;
     engine::GameObject& energy = UiParts::Child(play.GetGameObject(), "IMG_Energy", {-110.f, 0.f}, {90.f, 90.f});
@@ -328,6 +366,8 @@ MatchPopupController& BuildMatchPopup(engine::GameObject& canvasObject) {
     root.SetActive(false);
     return popup;
 }
+
+namespace {
 
 int WorldCount() {
     const std::shared_ptr<const data::GameTables> tables = data::PropsData::Instance().Tables();

@@ -6,6 +6,7 @@ class GameObject;
 
 namespace modes {
 
+class MatchPopupController;
 class WorldScreen;
 
 // The world map's content under the "WorldMap" scene's canvas (1080 x 1920
@@ -15,6 +16,9 @@ class WorldMapBuilder {
 public:
     static constexpr int k_sortingOrder = 20;
     static WorldScreen& Build(engine::GameObject& canvas);
+    // The prefight popup "CNT_MatchPopup", closed, on its own canvas at k_sortingOrder
+    // under `canvas`; the battle scene places one too. Its backgrounds are the caller's.
+    static MatchPopupController& BuildMatchPopup(engine::GameObject& canvas);
 };
 
 }  // namespace modes

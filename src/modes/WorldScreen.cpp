@@ -24,6 +24,7 @@
 #include "logging/Logger.h"
 #include "modes/GameSceneBackgrounds.h"
 #include "modes/Helper.h"
+#include "modes/LevelStartReply.h"
 #include "modes/MatchPopupController.h"
 #include "modes/MatchPopupView.h"
 #include "modes/StagesScreen.h"
@@ -49,10 +50,6 @@ std::shared_ptr<data::ProfileData> Profile() { return data::PlayerProgressContro
 int WorldCount() {
     const std::shared_ptr<const data::GameTables> tables = data::PropsData::Instance().Tables();
     return tables->Worlds.Has() ? static_cast<int>(tables->Worlds->size()) : 0;
-}
-
-std::optional<int> WholeNumber(const std::optional<std::string>& text) {
-    return text ? data::ParseInt32(*text) : std::nullopt;
 }
 
 int CurrentWorld(const data::ProfileData& profile) {
@@ -218,35 +215,9 @@ void WorldScreen::PlayAgainstCPU(const std::string& type, int world, int mission
 
 void WorldScreen::OnStartLevelReply(bool error, const std::string& reply, const std::string& trigger) {
     if (error) return;
-    data::ProfileResolverResponse response;
-    if (const json::Result read = json::Read(reply, response); !read) {
-        Log().Error("WorldScreen: the StartLevel reply is no profile reply: " + read.Message());
-        return;
-    }
-    auto profile = std::make_shared<data::ProfileData>(std::move(response.profile));
-    data::PlayerProgressController::Instance().SetProfileData(profile);
-
-    // The server's profile stands; the popup opens only on a level it can describe.
-    const std::optional<data::RichLevelData>& level = profile->CurrentLevel;
-    const std::optional<int> lives = level ? WholeNumber(level->lifes) : std::nullopt;
-    const std::optional<int> world = level ? WholeNumber(level->world) : std::nullopt;
-    const std::optional<int> node = level ? WholeNumber(level->node) : std::nullopt;
-    if (response.result == data::ProfileResolverResult::KO || !lives || !world || !node || !WholeNumber(level->number)) {
-        Log().Error("WorldScreen: StartLevel gave no playable level; no prefight opens");
-        return;
-    }
-    battle::MatchSetupData& setup = battle::MatchSetupData::Instance();
-    const std::vector<board::ElementType> colours = Helper::ParseColors(*profile);
-    try {
-        setup.GameType = battle::GameType::Normal;
-        setup.SetNextMatch(battle::GameMode::PVE, std::nullopt, *node, *world, Helper::ParseLevel(*profile, "CurrentLevel"),
-                           std::make_shared<std::vector<board::ElementType>>(colours));
-        setup.LevelLives = *lives;
-    } catch (const std::exception& failure) {
-        Log().Error(std::string("WorldScreen: the next match: ") + failure.what());
-        return;
-    }
-    StartCoroutine(loadTopAddressableAndThenShowPopup(*lives));
+    const std::optional<LevelStartReply::Level> level = LevelStartReply::Apply(reply, "WorldScreen");
+    if (!level || !LevelStartReply::PrepareMatch(level->world, level->node, level->lives, "WorldScreen")) return;
+    StartCoroutine(loadTopAddressableAndThenShowPopup(level->lives));
     shell::AnalyticsHooks::Action(GetEngine(), "section.prefightpopup.open", trigger, "user");
 }
 

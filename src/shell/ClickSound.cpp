@@ -20,6 +20,16 @@ void PlayEffectSound(const SoundKeyList& keys) {
     }
 }
 
+void PlayEffectClip(ClipType type) {
+    const backend::LoginData* login = backend::LoginHandler::LoginData();
+    if (login == nullptr || !login->SoundFxEnabled) return;
+    try {
+        SoundService::Instance().Play(type);
+    } catch (const std::logic_error& error) {
+        logging::Logger::Instance().Warning(std::string("no effect sound: ") + error.what());
+    }
+}
+
 void PlayCommonClick() { PlayEffectSound(SoundsDictionary::OK_COMMON_CLICK); }
 
 }  // namespace shell

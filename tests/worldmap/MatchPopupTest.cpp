@@ -7,6 +7,8 @@
 #include "collection/AlienController.h"
 #include "data/ConsoleLines.h"
 #include "logging/Console.h"
+#include "collection/SquadSelector.h"
+#include "economy/BuyFoodPopup.h"
 #include "economy/RefillEnergyPopup.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -177,6 +179,35 @@ TEST(MatchPopup, TheNodesStarsAndChestShow) {
         EXPECT_EQ(view.m_ChestLocked->ActiveSelf(), stars < 3) << stars;
         EXPECT_EQ(view.m_ChestUnlocked->ActiveSelf(), stars > 2) << stars;
     }
+}
+
+TEST(MatchPopup, TheCurrentSquadsTabShowsSelectedAndAnotherTabTakesTheSelection) {
+    PrefightRig prefight(20);
+    const auto& tabs = prefight.popup().m_squadSelectors;
+    ASSERT_EQ(tabs.size(), 3u);
+    const auto selected = [&] {
+        std::vector<bool> looks;
+        for (const auto& tab : tabs) looks.push_back(tab->m_selectedImage->ActiveSelf());
+        return looks;
+    };
+    EXPECT_EQ(selected(), (std::vector<bool>{true, false, false}));
+    tabs[1]->m_button->OnClick().Invoke();
+    EXPECT_EQ(selected(), (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(tabs[0]->m_notSelectedImage->ActiveSelf());
+    // The remembered tab again changes nothing.
+    tabs[1]->m_button->OnClick().Invoke();
+    EXPECT_EQ(selected(), (std::vector<bool>{false, true, false}));
+}
+
+TEST(MatchPopup, FeedingWithTooLittleFoodOffersTheFoodPopupForTheDifference) {
+    PrefightRig prefight(20);
+    data::PlayerProgressController::Instance().ProfileData()->Food = 1;
+    prefight.view().FeedButtons()[0]->OnClick().Invoke();
+    prefight.rig.harness.RunFrames(1);
+    const auto popups = prefight.rig.harness->FindObjectsOfType<economy::BuyFoodPopup>();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0]->PackId(), "food_1");
+    EXPECT_EQ(data::PlayerProgressController::Instance().ProfileData()->Food, 1) << "nothing is fed";
 }
 
 }  // namespace
