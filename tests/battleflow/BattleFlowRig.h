@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "analytics/Analytics.h"
+#include "backend/CommandManager.h"
+#include "backend/Constants.h"
 #include "backend/LoginHandler.h"
+#include "backend/WebRequestHelper.h"
+#include "data/ProfileResolverResponse.h"
+#include "json/Json.h"
+#include "platform/testing/ScriptedHttpClient.h"
+#include "shell/AnalyticsHooks.h"
 #include "battle/rules/Bot.h"
 #include "battle/rules/BotConfig.h"
 #include "battle/rules/GameResolver.h"
@@ -19,6 +26,9 @@
 #include "battle/view/CreatureTemplates.h"
 #include "battle/view/GameController.h"
 #include "battle/view/IngameLoader.h"
+#include "battle/view/PVECombatManager.h"
+#include "battle/view/SnapshotLoader.h"
+#include "battle/view/TurnManager.h"
 #include "board/view/BoardController.h"
 #include "board/view/BoardTemplates.h"
 #include "board/view/InputManager.h"
@@ -97,6 +107,18 @@ public:
         backend::LoginHandler::LoginData()->MusicEnabled = false;
         backend::LoginHandler::LoginData()->Role = spec.role;
         analytics::Analytics::ResetForTests();
+        shell::AnalyticsHooks::Of(engine).SendAction = [this](const std::string& action, const std::string& trigger,
+                                                             const std::string& type) {
+            actions.push_back(action + "|" + trigger + "|" + type);
+        };
+        // The command queue on a scripted transport: every POST waits for Answer.
+        backend::Constants::SetBackend(
+            R"({"login":"https://login.test","props":"https://props.test","aeon":"https://aeon.test",)"
+            R"("pvp":"wss://pvp.test","friends":"https://friends.test"})");
+        auto client = std::make_unique<platform::ScriptedHttpClient>();
+        http = client.get();
+        backend::WebRequestHelper::Create(engine, std::move(client));
+        commands = std::make_unique<backend::CommandManager>(engine, [] { return std::string("token-1"); });
 
         auto profile = std::make_shared<data::ProfileData>();
         json::OrderedMap<int, std::string> squad;
@@ -152,6 +174,8 @@ public:
         boardView = m_harness->FindObjectOfType<board::BoardController>();
     }
     ~BattleFlowRig() {
+        commands.reset();
+        backend::Constants::Clear();
         battle::MatchSetupData::Instance().ResetForTests();
         data::PlayerProgressController::Instance().Reset();
         backend::LoginHandler::Instance().Reset();
@@ -188,8 +212,43 @@ public:
         return root != nullptr ? root->FindChild(path) : nullptr;
     }
 
+    // The turn panel shows `side` acting, as at a turn change.
+    void ShowTurn(battle::GroupType side) {
+        battle::TurnSnapshot turn;
+        turn.currentPlayer = side;
+        turn.turn = 1;
+        battle::TurnManager* turns = m_harness->FindObjectOfType<battle::TurnManager>(true);
+        turns->SetNewTurnSnapshot(turn);
+        turns->ChangeTurn();
+    }
+    battle::PVECombatManager* Pve() { return m_harness->FindObjectOfType<battle::PVECombatManager>(true); }
+
     battle::GameResolver& Rules() { return *controller->GetGameResolver(); }
     battle::CombatManager& Combat() { return *controller->ActiveCombatManager(); }
+
+    // Answers the oldest unanswered POST and runs the frame that delivers it.
+    void Answer(platform::ScriptedHttpClient::Reply reply) {
+        http->Script(std::move(reply));
+        m_harness.Step();
+    }
+    // The request bodies sent so far.
+    std::vector<std::string> Bodies() const {
+        std::vector<std::string> bodies;
+        for (const auto& sent : http->Requests()) bodies.push_back(sent.request.body);
+        return bodies;
+    }
+    static std::string ProfileReply(const data::ProfileData& profile, std::optional<std::string> meta) {
+        data::ProfileResolverResponse reply;
+        reply.result = data::ProfileResolverResult::OK;
+        reply.profile = profile;
+        reply.meta = std::move(meta);
+        return json::Write(reply);
+    }
+
+    // "action|trigger|type" of every tracked action.
+    std::vector<std::string> actions;
+    platform::ScriptedHttpClient* http = nullptr;
+    std::unique_ptr<backend::CommandManager> commands;
 
     battle::IngameLoader* loader = nullptr;
     battle::GameController* controller = nullptr;

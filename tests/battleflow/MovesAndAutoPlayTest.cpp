@@ -15,13 +15,6 @@ namespace {
 
 using battle::GroupType;
 
-battle::TurnSnapshot TurnOf(GroupType side) {
-    battle::TurnSnapshot turn;
-    turn.currentPlayer = side;
-    turn.turn = 1;
-    return turn;
-}
-
 struct BlockRow {
     const char* name;
     std::function<void(BattleFlowRig&)> block;
@@ -44,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BlockRow{"Nothing", [](BattleFlowRig&) {}, true},
                     BlockRow{"AutoPlay", [](BattleFlowRig& rig) { rig.controller->OnToggleAuto(); }, false},
                     BlockRow{"SnapshotPanel",
-                             [](BattleFlowRig& rig) { rig.controller->SetSnapshotPanelShown(true); }, false},
+                             [](BattleFlowRig& rig) {
+                                 rig.Harness()->FindObjectOfType<battle::SnapshotLoader>(true)->Show();
+                             },
+                             false},
                     BlockRow{"MatchEnded",
                              [](BattleFlowRig& rig) {
                                  rig.controller->OnCheat();
@@ -54,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BlockRow{"ServerTimeOut", [](BattleFlowRig& rig) { rig.controller->SetPvpTimeout(true); }, false},
                     BlockRow{"ClientTimeOut",
                              [](BattleFlowRig& rig) { rig.controller->SetClientTimeout(true); }, false},
-                    BlockRow{"RoundBanner", [](BattleFlowRig& rig) { rig.controller->SetShowingRound(true); }, false}),
+                    BlockRow{"RoundBanner", [](BattleFlowRig& rig) { rig.Pve()->m_showingRound = true; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 MatchSpec Pvp() {
@@ -67,7 +63,7 @@ MatchSpec Pvp() {
 TEST(Moves, ASwipeOnTheEnemysTurnOnlyCountsTheRequest) {
     BattleFlowRig rig(Pvp());
     ASSERT_TRUE(rig.Start());
-    rig.controller->ApplyTurn(TurnOf(GroupType::Enemy));
+    rig.ShowTurn(GroupType::Enemy);
     const auto [from, to] = rig.AnyValidSwap();
     rig.controller->SwapOrbsAlly(from, to);
     rig.controller->DoubleClickOrb(from);
@@ -81,7 +77,7 @@ TEST(Moves, ASwipeOnTheEnemysTurnOnlyCountsTheRequest) {
 TEST(Moves, APvpSwipeOnTheOwnTurnSendsTheMoveAndPlaysItWithInputOff) {
     BattleFlowRig rig(Pvp());
     ASSERT_TRUE(rig.Start());
-    rig.controller->ApplyTurn(TurnOf(GroupType::Ally));
+    rig.ShowTurn(GroupType::Ally);
     const auto [from, to] = rig.AnyValidSwap();
     rig.controller->SwapOrbsAlly(from, to);
     ASSERT_EQ(rig.controller->SentMessages().size(), 2u);
@@ -97,7 +93,7 @@ TEST(Moves, APvpSwipeOnTheOwnTurnSendsTheMoveAndPlaysItWithInputOff) {
 TEST(Moves, APvpDoubleTapOnAPlainOrbSendsNothingButIsCounted) {
     BattleFlowRig rig(Pvp());
     ASSERT_TRUE(rig.Start());
-    rig.controller->ApplyTurn(TurnOf(GroupType::Ally));
+    rig.ShowTurn(GroupType::Ally);
     rig.controller->DoubleClickOrb({3, 2});
     EXPECT_EQ(rig.controller->SentMessages().size(), 1u);
     EXPECT_EQ(rig.controller->Bombs(), 1);

@@ -16,12 +16,21 @@
 #include "battle/rules/Player.h"
 #include "battle/view/AlienTooltipController.h"
 #include "battle/view/CombatManager.h"
+#include "battle/view/ContinuePopup.h"
+#include "battle/view/EnemyAI.h"
+#include "battle/view/PVECombatManager.h"
+#include "battle/view/PVPCombatManager.h"
+#include "battle/view/RewardManager.h"
+#include "battle/view/SnapshotLoader.h"
+#include "battle/view/TimeController.h"
+#include "battle/view/TurnManager.h"
 #include "battle/view/GameAlienController.h"
 #include "battle/view/GameAlienGroup.h"
 #include "battle/view/InGameTextManager.h"
 #include "battle/view/ReferenceVault.h"
 #include "data/LevelRecords.h"
 #include "data/LootRecords.h"
+#include "engine/ResourceRegistry.h"
 #include "data/PlayerProgressController.h"
 #include "data/ProfileData.h"
 #include "data/ProfileResolver.h"
@@ -31,7 +40,11 @@
 #include "engine/ui/Image.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
+#include "modes/EndLevel.h"
+#include "modes/Helper.h"
 #include "modes/MatchmakingManager.h"
+#include "platform/ScreenSleep.h"
+#include "shell/AnalyticsHooks.h"
 #include "shell/ClipType.h"
 #include "shell/LoadingType.h"
 #include "shell/ManageScenes.h"
@@ -77,21 +90,64 @@ std::uint64_t UnsignedOrZero(const std::string& text) {
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
+// The PvP enemy picker plays ultimates through the combat presentation.
+class CombatForPicker final : public EnemyAI::Combat {
+public:
+    explicit CombatForPicker(engine::Ref<CombatManager> combat) : m_combat(std::move(combat)) {}
+    void MakeUltimateAttack(GameAlienController& attacker, std::int32_t pFocused) override {
+        if (CombatManager* combat = m_combat.Get()) combat->MakeUltimateAttack(attacker, pFocused);
+    }
+
+private:
+    engine::Ref<CombatManager> m_combat;
+};
+
 }  // namespace
+
+struct GameController::PickerParts {
+    std::unique_ptr<CombatForPicker> combat;
+};
 
 GameController::GameController() { m_continueEnabled = true; }
 
 GameController::~GameController() = default;
 
-void GameController::Start() {
-    // The engine's release of unreferenced assets is asked for here once the
-    // registry offers one.
+void GameController::Start() { StartCoroutine(ReleaseUnusedAssets(), "ReleaseUnusedAssets"); }
+
+engine::Routine GameController::ReleaseUnusedAssets() {
+    co_await GetEngine().Resources().UnloadUnusedAssets();
+}
+
+modes::EndLevel* GameController::GetEndLevelPopup() const { return m_endLevel.Get(); }
+
+GroupType GameController::ActingSide() const {
+    const TurnManager* turns = m_turnManager.Get();
+    return turns != nullptr ? turns->CurrentPlayer() : GroupType::Ally;
+}
+
+bool GameController::ShowingRound() const {
+    const PVECombatManager* pve = m_pVECombatManager.Get();
+    return pve != nullptr && pve->m_showingRound;
+}
+
+bool GameController::SnapshotPanelShown() const {
+    const SnapshotLoader* panel = m_snapshotLoader.Get();
+    return panel != nullptr && panel->IsShown();
 }
 
 void GameController::DeclareAssetFields(shell::AssetFields& fields) {
     shell::BaseComponent::DeclareAssetFields(fields);
+    fields.Reference(m_timeController);
     fields.Reference(m_boardController);
+    fields.Reference(m_pVECombatManager);
+    fields.Reference(m_pVPCombatManager);
+    fields.Reference(m_turnManager);
+    fields.Reference(m_rewardManager);
     fields.Reference(m_inputManager);
+    fields.Reference(m_alienTooltip);
+    fields.Reference(m_endLevel);
+    fields.Reference(m_snapshotLoader);
+    fields.Reference(m_continuePopup);
     fields.Reference(m_cheatWin);
     fields.Reference(m_cheatLose);
     fields.Reference(m_snapshot);
@@ -148,6 +204,12 @@ engine::Routine GameController::Init() {
         co_return;
     }
     boardView->Init(m_gameResolver->GetBoardResolver());
+    if (TimeController* timer = m_timeController.Get()) timer->EnableTimer(false);
+    auto on = [self](auto method) {
+        return [self, method](auto&&... args) {
+            if (GameController* controller = self.Get()) (controller->*method)(std::forward<decltype(args)>(args)...);
+        };
+    };
 
     if (m_currentGameMode == GameMode::PVP) {
         if (CombatManager* pve = m_pVECombatManager.Get()) GetEngine().Destroy(pve);
@@ -155,6 +217,17 @@ engine::Routine GameController::Init() {
         if (match.Player1) match.Player1->Init(*m_gameResolver, BotBehaviour::Behaviour1);
         if (match.Player2) match.Player2->Init(*m_gameResolver, BotBehaviour::Behaviour1);
         m_combatManager = m_pVPCombatManager;
+        boardView->OnInvalidSwap.Add(on(&GameController::ChangeTurn));
+        m_gameResolver->OnTimerSemaforoChange.Add(on(&GameController::TurnChangedSemaforo));
+        if (m_pVPCombatManager) {
+            m_pickerParts = std::make_unique<PickerParts>();
+            m_pickerParts->combat = std::make_unique<CombatForPicker>(m_combatManager);
+            m_enemyAI = std::make_unique<EnemyAI>(*boardView, *m_pickerParts->combat);
+        }
+        if (TurnManager* turns = m_turnManager.Get()) {
+            turns->ShowPlayerBars(match.Player1 ? match.Player1->publicID : std::string(),
+                                  match.Player2 ? match.Player2->publicID : std::string());
+        }
         const std::string rival = match.Player2 ? match.Player2->publicID : std::string();
         const std::string local = match.Player1 ? match.Player1->publicID : std::string();
         if (engine::GameObject* versus = m_versus.Get()) {
@@ -170,6 +243,25 @@ engine::Routine GameController::Init() {
         input->DisableInput();
         const auto& match = std::get<PVEMatchData>(m_gameResolver->GetMatchData());
         if (match.Player1) match.Player1->Init(*m_gameResolver, BotBehaviour::Behaviour1);
+        if (PVECombatManager* pve = m_pVECombatManager.Get()) {
+            pve->OnEndRound.Add([self] {
+                GameController* controller = self.Get();
+                if (controller == nullptr) return;
+                controller->EnableInput(false);
+                if (PVECombatManager* shown = controller->m_pVECombatManager.Get()) shown->m_showingRound = true;
+            });
+            pve->OnNextRound.Add([self] {
+                GameController* controller = self.Get();
+                if (controller == nullptr) return;
+                if (PVECombatManager* shown = controller->m_pVECombatManager.Get()) shown->m_showingRound = false;
+                controller->EnableInput(true);
+                controller->SuggestMatch();
+                controller->ManageAuto();
+            });
+            pve->Init(m_currenMissionLevel, true);
+            pve->OnPVEAlienStartAttacking.Add(on(&GameController::PVEAlienStartAttacking));
+            pve->OnPVEAlienStopAttacking.Add(on(&GameController::PVEAlienStopAttacking));
+        }
         m_combatManager = m_pVECombatManager;
         if (setup.CurrentWorld() == 1 && setup.CurrentMission() <= 2) {
             if (engine::GameObject* autoButton = m_auto.Get()) autoButton->SetActive(false);
@@ -191,11 +283,6 @@ engine::Routine GameController::Init() {
 
     // Every handler reaches the controller through its weak handle: the scene
     // may unload while a presentation component still raises.
-    auto on = [self](auto method) {
-        return [self, method](auto&&... args) {
-            if (GameController* controller = self.Get()) (controller->*method)(std::forward<decltype(args)>(args)...);
-        };
-    };
     boardView->OnInvalidSwapLock.Add(on(&GameController::EnableInput));
     boardView->OnInvalidSwapUnlock.Add(on(&GameController::EnableInput));
     boardView->OnValidSwap.Add(on(&GameController::ValidSwap));
@@ -203,6 +290,7 @@ engine::Routine GameController::Init() {
     boardView->OnDeactivateOrbs.Add(on(&GameController::OrbsDeactivated));
     combat->OnAllyStartAttack.Add(on(&GameController::AllyStartAttack));
     combat->OnOrbsAbsorbed.Add(on(&GameController::OrbsAbsorbed));
+    combat->OnEnemyAlienDie.Add(on(&GameController::EnemyAlienDied));
     input->OnAlienUltimate.Add(on(&GameController::UseAlienUltimate));
     input->OnHightlightBegan.Add(on(&GameController::HighlightOrbStart));
     input->OnHighlightEnded.Add(on(&GameController::HighlightOrbEnd));
@@ -211,6 +299,8 @@ engine::Routine GameController::Init() {
     input->OnSwap.Add(on(&GameController::SwapOrbsAlly));
     input->OnDoubleClick.Add(on(&GameController::DoubleClickOrb));
     boardView->OnValidDoubleClick.Add(on(&GameController::ValidSwap));
+    if (TurnManager* turns = m_turnManager.Get()) turns->OnTurnChange.Add(on(&GameController::TurnChanged));
+    if (TimeController* timer = m_timeController.Get()) timer->OnTimeOut.Add(on(&GameController::TimeOut));
     boardView->OnBoardFailed.Add([self](const board::BoardResult&) {
         if (GameController* controller = self.Get()) controller->OnBoardFailed();
     });
@@ -222,8 +312,10 @@ engine::Routine GameController::Init() {
         SendClientMessage("playerready", json::Write(PVPClientMessage::PlayerReady()));
     } else {
         combat->OnPlayerWin.Add(on(&GameController::ShowEndLevelPopup));
-        m_shownTurn = m_gameResolver->GetSnapshotManager().GetLastTurnSnapshot();
-        ApplyTurn(m_shownTurn);
+        if (TurnManager* turns = m_turnManager.Get()) {
+            turns->SetNewTurnSnapshot(m_gameResolver->GetSnapshotManager().GetLastTurnSnapshot());
+            turns->ChangeTurn();
+        }
     }
 
     combat->SetAlienTemplates(m_alienTemplate, m_alienTemplate);
@@ -255,13 +347,6 @@ engine::Routine GameController::Init() {
         if (InGameTextManager* texts = vault->m_inGameTextManager.Get()) texts->Init();
     }
     if (CombatManager* active = m_combatManager.Get()) active->Init(m_currentGameMode);
-    if (m_currentGameMode == GameMode::PVE) {
-        // Until the PvE presentation takes over the round start, the first
-        // turn is the player's as soon as the scene is up.
-        EnableInput(ActingSide() == GroupType::Ally && !isInTutorial);
-        SuggestMatch();
-        ManageAuto();
-    }
 }
 
 void GameController::ShowCheats() {
@@ -309,7 +394,7 @@ void GameController::EnableInput(bool pEnable) {
         input->DisableInput();
         return;
     }
-    if (m_autoPlay || m_snapshotPanelShown || m_gameEnd || m_pvpTimeout || m_clientTimeout || m_showingRound) return;
+    if (m_autoPlay || SnapshotPanelShown() || m_gameEnd || m_pvpTimeout || m_clientTimeout || ShowingRound()) return;
     input->EnableInput();
 }
 
@@ -378,7 +463,8 @@ void GameController::UseAlienUltimate(GameAlienController& alien, int mFocused) 
     }
     combat->MakeUltimateAttack(alien, mFocused);
     if (ally) {
-        analytics::Analytics::SendAction("section.match.user.special." + std::to_string(index), "user.interaction",
+        shell::AnalyticsHooks::Action(GetEngine(), "section.match.user.special." + std::to_string(index),
+                                     "user.interaction",
                                          "user");
     }
 }
@@ -399,7 +485,11 @@ void GameController::SwapMovementEnd(bool) {
     EnableInput(false);
     ShowPanelOverBoard(true);
     if (CombatManager* combat = m_combatManager.Get()) combat->MakeAllAliensAttack();
-    if (m_gameResolver) m_pendingTurn = m_gameResolver->GetSnapshotManager().GetLastTurnSnapshot();
+    if (m_gameResolver) {
+        if (TurnManager* turns = m_turnManager.Get()) {
+            turns->SetNewTurnSnapshot(m_gameResolver->GetSnapshotManager().GetLastTurnSnapshot());
+        }
+    }
 }
 
 void GameController::AllyStartAttack() { ShowPanelOverBoard(true); }
@@ -408,15 +498,85 @@ void GameController::OrbsAbsorbed() { ShowPanelOverBoard(true); }
 
 void GameController::OnAttackEnd() { StartCoroutine(WaitEndAttack(), "WaitEndAttack"); }
 
-void GameController::ApplyTurn(const TurnSnapshot& turn) { m_shownTurn = turn; }
+void GameController::ShowPanelOverBoard(bool panel) {
+    TurnManager* turns = m_turnManager.Get();
+    if (turns == nullptr) return;
+    const GroupType side = turns->CurrentPlayer();
+    turns->PanelOverBoard(panel, side == GroupType::Ally, side == GroupType::Enemy);
+}
 
-void GameController::ShowPanelOverBoard(bool panel) { m_boardCovered = panel; }
+void GameController::PauseTimer(bool pForce) {
+    if (TimeController* timer = m_timeController.Get()) timer->PauseTimer(pForce);
+}
 
-void GameController::PauseTimer(bool) {}
+void GameController::EnemyAlienDied(GameAlienController& alien) {
+    if (RewardManager* rewards = m_rewardManager.Get()) rewards->DropAlienRewards(alien);
+}
+
+void GameController::PVEAlienStartAttacking() {
+    EnableInput(false);
+    ShowPanelOverBoard(true);
+}
+
+void GameController::PVEAlienStopAttacking() {
+    if (const PVECombatManager* pve = m_pVECombatManager.Get()) pve->CheckCombatWithSnapshot();
+    if (!isInTutorial) EnableInput(true);
+    ShowPanelOverBoard(false);
+}
+
+// The PvP exchange gives these their bodies; a PvE battle has nothing to do here.
+void GameController::TurnChanged(GroupType, std::int32_t, bool) {}
+void GameController::TurnChangedSemaforo(GroupType, std::int32_t, std::int32_t, bool) {}
+void GameController::ChangeTurn() {}
+void GameController::TimeOut() {}
+
+bool GameController::LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot) {
+    if (!m_gameResolver) return false;
+    if (!snapshot) snapshot = m_gameResolver->GetSnapshotManager().GetLastGameSnapshotShared();
+    // The rules check the snapshot first: refused, nothing on screen changes either.
+    if (const GameResolverResult loaded = m_gameResolver->LoadSnapshot(snapshot); !loaded) {
+        Log().Warning("GameController: the snapshot was refused: " + loaded.message);
+        return false;
+    }
+    const GameSnapshot& last = m_gameResolver->GetSnapshotManager().GetLastGameSnapshot();
+    if (TurnManager* turns = m_turnManager.Get()) turns->LoadSnapshot(last.turnSnapshot);
+    if (!last.boardSnapshots.empty()) {
+        if (board::BoardController* boardView = m_boardController.Get()) {
+            boardView->LoadSnapshot(last.boardSnapshots.back());
+        }
+    }
+    if (CombatManager* combat = m_combatManager.Get()) {
+        combat->Init(m_currentGameMode);
+        combat->ClearGameAlienControllers();
+        const engine::Ref<board::InputManager> inputRef = m_inputManager;
+        combat->RegisterOnClickAllyFunctionAfterSnapshot(
+            [inputRef](GameAlienController& ally) {
+                if (board::InputManager* touch = inputRef.Get()) touch->OnClickOnAllyAlien(ally);
+            },
+            last.combatSnapshot);
+        combat->RegisterOnClickEnemyFunctionAfterSnapshot(
+            [inputRef](GameAlienController& enemy) {
+                if (board::InputManager* touch = inputRef.Get()) touch->OnClickOnEnemyAlien(enemy);
+            },
+            last.combatSnapshot);
+    }
+    if (board::InputManager* input = m_inputManager.Get()) input->SetEnemyTargetNull();
+    return true;
+}
+
+void GameController::PauseTurnTimer(bool pause) {
+    TimeController* timer = m_timeController.Get();
+    if (timer == nullptr || m_currentGameMode != GameMode::PVP) return;
+    if (pause) {
+        timer->PauseTimer(true);
+    } else {
+        timer->RunTimer();
+    }
+}
 
 engine::Routine GameController::WaitEndAttack() {
     const engine::Ref<GameController> self(*this);
-    ApplyTurn(m_pendingTurn);
+    if (TurnManager* turns = m_turnManager.Get()) turns->ChangeTurn();
     const CombatManager* combat = m_combatManager.Get();
     const GameAlienGroup* enemies = combat != nullptr ? combat->EnemyAliens() : nullptr;
     const bool enemiesDead = enemies != nullptr && enemies->IsAllGroupDead();
@@ -428,10 +588,21 @@ engine::Routine GameController::WaitEndAttack() {
             co_await tutorial;
             if (!self) co_return;
         }
-        // The PvE enemy phase (its charge, then its attacks) plays here once
-        // the PvE presentation is in the scene; the rules have settled it.
-        if (!isInTutorial) EnableInput(true);
-        ShowPanelOverBoard(false);
+        if (const PVECombatManager* pve = m_pVECombatManager.Get(); pve != nullptr && pve->EnemiesAttack()) {
+            ShowPanelOverBoard(true);
+            EnableInput(false);
+            co_await engine::WaitForSeconds{Gameplay("k_delayBeforeEnemiesChargeAttack", 0.2f)};
+            if (!self) co_return;
+        }
+        if (waitingTutorial) {
+            engine::WaitWhile tutorial{[self] { return self && self->waitingTutorial; }};
+            co_await tutorial;
+            if (!self) co_return;
+        }
+        if (PVECombatManager* pve = m_pVECombatManager.Get()) {
+            co_await pve->StartCoroutine(pve->MakePveAttacks(), "MakePveAttacks");
+            if (!self) co_return;
+        }
     }
     if (m_gameResolver) {
         std::vector<board::BoardSnapshot>& steps = m_gameResolver->GetSnapshotManager().GetAllBoardSnapshots();
@@ -470,7 +641,10 @@ void GameController::SuggestMatch() {
 
 // ---- Auto-play ----------------------------------------------------------------------------------
 
-void GameController::SetKeepScreenAwake(bool awake) { m_keepScreenAwake = awake; }
+void GameController::SetKeepScreenAwake(bool awake) {
+    m_keepScreenAwake = awake;
+    if (auto* screen = GetEngine().Services().Find<platform::ScreenSleep>()) screen->SetKeepAwake(awake);
+}
 
 void GameController::OnToggleAuto() {
     engine::GameObject* autoButton = m_auto.Get();
@@ -493,7 +667,7 @@ void GameController::OnToggleAuto() {
         const board::InputManager* input = m_inputManager.Get();
         if (Player1CanMove() && input != nullptr && input->IsEnabled()) ManageAuto();
     }
-    analytics::Analytics::SendAction(
+    shell::AnalyticsHooks::Action(GetEngine(), 
         std::string("section.match.user.autoplay.") + (m_autoPlayDesired ? "on" : "off"), "user.interaction", "user");
 }
 
@@ -507,6 +681,10 @@ bool GameController::Player1CanMove() const {
 }
 
 void GameController::ManageAuto() {
+    if (PVECombatManager* pve = m_pVECombatManager.Get(); pve != nullptr && pve->m_startNewRound) {
+        pve->m_startNewRound = false;
+        pve->StartCoroutine(pve->ShowRoundText(), "ShowRoundText");
+    }
     if (m_autoPlay != m_autoPlayDesired) {
         if (!m_autoPlayDesired) {
             m_autoPlay = false;
@@ -531,7 +709,7 @@ engine::Routine GameController::MakeAutoMove() {
 void GameController::BotMoves() {
     const board::BoardController* boardView = m_boardController.Get();
     CombatManager* combat = m_combatManager.Get();
-    if (m_showingRound || boardView == nullptr || !boardView->CanMove() || combat == nullptr ||
+    if (ShowingRound() || boardView == nullptr || !boardView->CanMove() || combat == nullptr ||
         combat->IsUsingUltimate() || !m_gameResolver) {
         return;
     }
@@ -614,9 +792,9 @@ engine::Routine GameController::ShowEndLevelPopupAfterFanfare(bool playerWin) {
     co_await engine::WaitForSeconds{Gameplay("k_fanfareAnimationDuration", 2.5f)};
     if (!self) co_return;
     if (engine::GameObject* banner = m_wellDone.Get()) banner->SetActive(false);
-    if (!playerWin && m_continueEnabled && m_showContinuePopup) {
+    if (ContinuePopup* popup = m_continuePopup.Get(); !playerWin && m_continueEnabled && popup != nullptr) {
         m_giveUp = false;
-        m_showContinuePopup(
+        popup->ShowPopup(
             [self] {
                 if (GameController* controller = self.Get()) controller->GiveUp();
             },
@@ -654,22 +832,19 @@ void GameController::ContinueGame() {
 void GameController::OnEndLevel(bool playerWin, std::shared_ptr<data::ProfileData> profileBeforeMatch) {
     if (m_reported) return;
     m_reported = true;
-    analytics::Analytics::SendAction("section.match.ends", playerWin ? "player.win" : "player.lose", "auto");
+    shell::AnalyticsHooks::Action(GetEngine(), "section.match.ends", playerWin ? "player.win" : "player.lose", "auto");
     if (m_currentGameMode == GameMode::PVP) return;
     SendAddLoots(playerWin, std::move(profileBeforeMatch));
 }
 
 void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileData> profileBeforeMatch) {
     const std::shared_ptr<data::ProfileData> profile = data::PlayerProgressController::Instance().ProfileData();
-    data::MatchResult result;
-    result.WonMatch = playerWin;
-    if (profileBeforeMatch) result.CurrentLevel = profileBeforeMatch->CurrentLevel;
-    if (playerWin) {
-        const CombatManager* combat = m_combatManager.Get();
-        const GameAlienGroup* allies = combat != nullptr ? combat->AllyAliens() : nullptr;
-        const int lost = allies != nullptr ? allies->AliensDead() : 0;
-        result.StarsWon = lost == 0 ? 3 : lost == 1 ? 2 : 1;
+    if (!profileBeforeMatch || !m_gameResolver) {
+        Log().Error("GameController: no profile or match to report");
+        GoToMainScreen();
+        return;
     }
+    const data::MatchResult result = modes::Helper::GetMatchResult(*profileBeforeMatch, *m_gameResolver, playerWin);
 
     analytics::events::karvofighters::MatchEndedEvent event;
     using analytics::events::karvofighters::LevelResult;
@@ -705,7 +880,7 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
     const engine::Ref<GameController> self(*this);
     commands->ProfileBackendCommand(
         "AddLoots", result, json::Write(event),
-        [self, playerWin](bool error, std::string reply, std::int64_t) {
+        [self, playerWin, profileBeforeMatch](bool error, std::string reply, std::int64_t) {
             GameController* controller = self.Get();
             if (controller == nullptr || error) return;
             data::ProfileResolverResponse response;
@@ -717,14 +892,21 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
             data::PlayerProgressController::Instance().SetProfileData(
                 std::make_shared<data::ProfileData>(std::move(response.profile)));
             const bool leveledUp = response.result == data::ProfileResolverResult::LEVELUP;
-            const std::string meta = response.meta.value_or(std::string());
-            if (!controller->m_showEndLevel) {
+            data::Loot loot;
+            if (response.meta) {
+                if (const json::Result read = json::Read(*response.meta, loot); !read) {
+                    Log().Warning("GameController: the AddLoots reply's loot is unreadable: " + read.Message());
+                }
+            }
+            modes::EndLevel* endLevel = controller->m_endLevel.Get();
+            if (endLevel == nullptr) {
                 controller->GoToMainScreen();
                 return;
             }
-            controller->m_showEndLevel(playerWin, meta, leveledUp, [self] {
+            endLevel->OnClose.Add([self] {
                 if (GameController* closing = self.Get()) closing->GoToMainScreen();
             });
+            endLevel->ShowPopup(playerWin, loot, profileBeforeMatch, leveledUp, "");
         },
         backend::CommandCaller(*this));
 }

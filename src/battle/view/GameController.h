@@ -9,6 +9,7 @@
 #include "battle/rules/GameMode.h"
 #include "battle/rules/GroupType.h"
 #include "battle/rules/TurnSnapshot.h"
+#include "battle/view/SnapshotLoader.h"
 #include "board/rules/Vector2Integer.h"
 #include "board/view/BoardController.h"
 #include "board/view/InputManager.h"
@@ -22,14 +23,27 @@
 namespace data {
 struct ProfileData;
 }
+namespace modes {
+class EndLevel;
+}
 
 namespace battle {
+
+using SnapshotLoaderController = SnapshotLoader::Controller;
 
 class AlienTooltipController;
 class Bot;
 class CombatManager;
+class ContinuePopup;
+class EnemyAI;
 class GameAlienController;
 class GameResolver;
+class PVECombatManager;
+class PVPCombatManager;
+class RewardManager;
+class SnapshotLoader;
+class TimeController;
+class TurnManager;
 
 // The battle controller of normal levels and PvP matches: builds the rules
 // side of the match from the match description, wires every presentation
@@ -37,21 +51,27 @@ class GameResolver;
 // may act, drives a move from its end to the next turn, plays moves itself
 // while auto-play is on, and reports the end of the match. The rules decide
 // everything; this class only starts the presentation and waits for it.
-class GameController : public shell::BaseComponent {
+class GameController : public shell::BaseComponent, public SnapshotLoaderController {
 public:
     GameController();
     ~GameController() override;
 
     // ---- Scene references --------------------------------------------------------------------
+    engine::Ref<TimeController> m_timeController;
     engine::Ref<board::BoardController> m_boardController;
     // The PvE and the PvP combat presentation; Init removes the one the mode
     // does not use.
-    engine::Ref<CombatManager> m_pVECombatManager;
-    engine::Ref<CombatManager> m_pVPCombatManager;
+    engine::Ref<PVECombatManager> m_pVECombatManager;
+    engine::Ref<PVPCombatManager> m_pVPCombatManager;
+    engine::Ref<TurnManager> m_turnManager;
+    engine::Ref<RewardManager> m_rewardManager;
     engine::Ref<board::InputManager> m_inputManager;
     engine::Ref<AlienTooltipController> m_alienTooltip;
     // The creature of both sides.
     std::shared_ptr<const engine::ObjectTemplate> m_alienTemplate;
+    engine::Ref<modes::EndLevel> m_endLevel;
+    // Built only with the developer tools.
+    engine::Ref<SnapshotLoader> m_snapshotLoader;
     // Admin only: win and lose buttons, the snapshot panel's button, the
     // frame and move counters.
     engine::Ref<engine::GameObject> m_cheatWin;
@@ -65,6 +85,7 @@ public:
     engine::Ref<engine::GameObject> m_battleSettings;
     engine::Ref<engine::Label> txtMoves;
     engine::Ref<engine::GameObject> m_wellDone;
+    engine::Ref<ContinuePopup> m_continuePopup;
     std::shared_ptr<engine::Sprite> m_playSprite;
     std::shared_ptr<engine::Sprite> m_pauseSprite;
     // The PvP banner naming both players (its first label) and the
@@ -87,10 +108,11 @@ public:
     void OnCheatLose();
     void ShowCheats();
 
-    GameResolver* GetGameResolver() const { return m_gameResolver.get(); }
+    GameResolver* GetGameResolver() override { return m_gameResolver.get(); }
+    modes::EndLevel* GetEndLevelPopup() const;
 
     // ---- During the match --------------------------------------------------------------------------
-    void EnableInput(bool pEnable);
+    void EnableInput(bool pEnable) override;
     void SwapOrbsAlly(board::Vector2Integer orb1Position, board::Vector2Integer orb2Position);
     void DoubleClickOrb(board::Vector2Integer orb1Position);
     void UseAlienUltimate(GameAlienController& alien, int mFocused);
@@ -108,10 +130,21 @@ public:
     void OnToggleAuto();
     bool Player1CanMove() const;
     void BotMoves();
-    // The side the player is shown as acting, and the turn that makes it
-    // change (the turn panel's, once it is in the scene).
-    GroupType ActingSide() const { return m_shownTurn.currentPlayer; }
-    void ApplyTurn(const TurnSnapshot& turn);
+    // The side the turn panel shows as acting.
+    GroupType ActingSide() const;
+    void PVEAlienStartAttacking();
+    void PVEAlienStopAttacking();
+    void EnemyAlienDied(GameAlienController& alien);
+
+    // ---- The PvP exchange's handlers, subscribed by Init ----------------------------------------
+    void TurnChanged(GroupType groupTurn, std::int32_t turn, bool turnChanged);
+    void TurnChangedSemaforo(GroupType groupTurn, std::int32_t turn, std::int32_t remainingSwaps, bool turnChanged);
+    void ChangeTurn();
+    void TimeOut();
+
+    // ---- The snapshot panel ------------------------------------------------------------------------
+    bool LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot) override;
+    void PauseTurnTimer(bool pause) override;
 
     // ---- End of the match ----------------------------------------------------------------------------
     void ShowEndLevelPopup(bool playerWin);
@@ -123,14 +156,6 @@ public:
     // The rules could not go on with the board: the match ends undecided.
     void OnBoardFailed();
 
-    // Offers the pay-to-continue popup after a defeat: (surrender, continue).
-    // Unset, a defeat is reported at once.
-    std::function<void(std::function<void()>, std::function<void()>)> m_showContinuePopup;
-    // Opens the PvE result screen with (win, loot meta text, levelled up) and
-    // calls the last argument once the player closes it. Unset, the battle
-    // is left at once.
-    std::function<void(bool, const std::string&, bool, std::function<void()>)> m_showEndLevel;
-
     // ---- State, read by the tests and the subclasses ------------------------------------------------
     bool GameEnd() const { return m_gameEnd; }
     bool AutoPlay() const { return m_autoPlay; }
@@ -141,10 +166,8 @@ public:
     void SetClientTimeout(bool timeout) { m_clientTimeout = timeout; }
     void SetPvpTimeout(bool timeout) { m_pvpTimeout = timeout; }
     // The PvE round banner is up (set by OnEndRound, cleared by OnNextRound).
-    bool ShowingRound() const { return m_showingRound; }
-    void SetShowingRound(bool showing) { m_showingRound = showing; }
-    bool SnapshotPanelShown() const { return m_snapshotPanelShown; }
-    void SetSnapshotPanelShown(bool shown) { m_snapshotPanelShown = shown; }
+    bool ShowingRound() const;
+    bool SnapshotPanelShown() const;
     GameMode CurrentGameMode() const { return m_currentGameMode; }
     CombatManager* ActiveCombatManager() const;
     std::int32_t Moves() const { return moves; }
@@ -157,6 +180,7 @@ public:
 
 protected:
     void Start() override;
+    engine::Routine ReleaseUnusedAssets();
     void DeclareAssetFields(shell::AssetFields& fields) override;
     virtual void OnEndLevel(bool playerWin, std::shared_ptr<data::ProfileData> profileBeforeMatch);
 
@@ -180,9 +204,6 @@ protected:
     bool m_autoPlayDesired = false;
     bool m_giveUp = false;
     bool m_continueEnabled = true;
-    bool m_showingRound = false;
-    bool m_snapshotPanelShown = false;
-    bool m_boardCovered = false;
     bool m_keepScreenAwake = false;
     // One end, one report: set once OnEndLevel has run.
     bool m_reported = false;
@@ -192,9 +213,10 @@ protected:
     engine::RoutineHandle m_endLevelRoutine;
     std::unique_ptr<GameResolver> m_gameResolver;
     std::unique_ptr<Bot> m_autoAI;
-    // The turn the panel shows, and the one stored at the end of a move.
-    TurnSnapshot m_shownTurn;
-    TurnSnapshot m_pendingTurn;
+    // The picker's view of the combat presentation, then the picker over it.
+    struct PickerParts;
+    std::unique_ptr<PickerParts> m_pickerParts;
+    std::unique_ptr<EnemyAI> m_enemyAI;
     std::int32_t moves = 0;
     std::int32_t bombs = 0;
     std::int32_t specials = 0;

@@ -6,7 +6,16 @@
 #include "battle/view/AlienTemplates.h"
 #include "battle/view/AlienTooltipController.h"
 #include "battle/view/BattleTemplates.h"
-#include "battle/view/CombatManager.h"
+#include "battle/view/CombatSettings.h"
+#include "battle/view/ContinuePopup.h"
+#include "battle/view/PVECombatManager.h"
+#include "battle/view/PVECombatView.h"
+#include "battle/view/PVPCombatManager.h"
+#include "battle/view/RewardManager.h"
+#include "battle/view/SnapshotLoader.h"
+#include "battle/view/TimeController.h"
+#include "battle/view/TurnManager.h"
+#include "battle/view/TurnsLeftTooltip.h"
 #include "battle/view/CreatureTemplates.h"
 #include "battle/view/GameAlienGroup.h"
 #include "battle/view/GameController.h"
@@ -27,6 +36,8 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "modes/EndLevel.h"
+#include "modes/MatchmakingManager.h"
 #include "shell/Localize.h"
 #include "shell/PopupLayout.h"
 #include "shell/SceneTable.h"
@@ -44,7 +55,6 @@ constexpr float k_buttonRowY = 700.f;
 constexpr float k_enemyRowY = 250.f;
 constexpr float k_allyRowY = -200.f;
 constexpr int k_aliensSortingOrder = 1;
-constexpr int k_overlaySortingOrder = 20;
 
 std::shared_ptr<const engine::ObjectTemplate> Template(engine::Engine& engine, const char* path) {
     return engine.Resources().Load<engine::ObjectTemplate>(path);
@@ -116,7 +126,11 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     auto& scaler = canvasObject.AddComponent<shell::AdaptCanvasScalerMatch>();
     canvasObject.AddComponent<engine::GraphicRaycaster>();
     canvasObject.AddComponent<shell::Localize>();
-    shell::TopBarManager::Build(canvasObject);
+    shell::TopBarManager& topBar = shell::TopBarManager::Build(canvasObject);
+    TurnManager& turns = TurnManager::Build(canvasObject);
+    TimeController& timer =
+        TimeController::Build(canvasObject, [] { return &modes::MatchmakingManager::WebSocketWrapper(); });
+    TurnsLeftTooltip::Build(canvasObject, {-330.f, 120.f});
 
     engine::GameObject& autoButton = RoundButton(canvasObject, "BTN_Auto", {480.f, k_buttonRowY}, "BTN_Auto",
                                                  {0.25f, 0.6f, 0.35f, 1.f});
@@ -161,29 +175,18 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     if (allyRow != nullptr) allyRow->UiRect().anchoredPosition = {rowLeft, k_allyRowY};
     engine::GameObject& panel = aliensCanvas.CreateChild("Panel");
     shell::SceneTable::Stretch(panel);
-    engine::GameObject& settingsButton =
-        RoundButton(panel, "IMG_Settings", {-480.f, k_buttonRowY}, "BTN_Settings", {0.35f, 0.38f, 0.5f, 1.f});
     engine::GameObject* tooltipObject = InstantiateInto(engine, BattleTemplates::k_alienTooltipPath, aliensCanvas);
 
-    // The in-battle settings overlay, above everything while shown.
-    engine::GameObject& settingsCanvas = root.CreateChild("Canvas_BattleSettings");
-    PopupLayout::AddCanvas(settingsCanvas, k_overlaySortingOrder);
-    engine::GameObject& battleSettings = settingsCanvas.CreateChild("CNT_BattleSettings");
-    shell::SceneTable::Stretch(battleSettings);
-    PopupLayout::AddDimmer(battleSettings);
-    engine::GameObject& closeSettings =
-        RoundButton(battleSettings, "BTN_Close", {0.f, 0.f}, "BTN_Close", PopupLayout::k_cancelColor, "X");
-    battleSettings.SetActive(false);
-    const engine::Ref<engine::GameObject> settingsRef(battleSettings);
-    auto showSettings = [settingsRef](bool shown) {
-        if (engine::GameObject* overlay = settingsRef.Get()) overlay->SetActive(shown);
+    // The in-battle settings: its button in the creature canvas's panel, its
+    // overlay above the board.
+    CombatSettings& settings = CombatSettings::Build(panel);
+    const engine::Ref<CombatSettings> settingsRef(settings);
+    auto showSettings = [settingsRef] {
+        if (CombatSettings* shown = settingsRef.Get()) shown->OnOpenClicked();
     };
-    settingsButton.GetComponent<engine::Button>()->OnClick().AddListener([showSettings] { showSettings(true); });
-    closeSettings.GetComponent<engine::Button>()->OnClick().AddListener([showSettings] { showSettings(false); });
 
     // The combat presentation of each mode; Init keeps the one the match uses.
-    auto addCombat = [&](const char* name) -> CombatManager& {
-        auto& combat = root.CreateChild(name).AddComponent<CombatManager>();
+    auto setUpCombat = [&](CombatManager& combat) {
         if (allyRow != nullptr) combat.m_allyAliens = allyRow->GetComponent<GameAlienGroup>();
         if (enemyRow != nullptr) combat.m_enemyAliens = enemyRow->GetComponent<GameAlienGroup>();
         combat.m_orbTemplate = Template(engine, board::BoardTemplates::k_orbPath);
@@ -193,14 +196,28 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
             combat.m_projectileTemplates.push_back(engine.Resources().Load<engine::ObjectTemplate>(path));
         }
         if (boardObject != nullptr) combat.m_elementsToShake.emplace_back(*boardObject);
-        combat.m_settingsOnOpenClicked = [showSettings] { showSettings(true); };
-        return combat;
+        combat.m_settingsOnOpenClicked = showSettings;
     };
-    CombatManager& pveCombat = addCombat("PVECombatManager");
-    CombatManager& pvpCombat = addCombat("PVPCombatManager");
+    auto& pveCombat = root.CreateChild("PVECombatManager").AddComponent<PVECombatManager>();
+    setUpCombat(pveCombat);
+    pveCombat.m_combatView = PVECombatView::Build(engine, &root);
+    auto& pvpCombat = root.CreateChild("PVPCombatManager").AddComponent<PVPCombatManager>();
+    setUpCombat(pvpCombat);
+
+    auto& rewards = root.CreateChild("RewardManager").AddComponent<RewardManager>();
+    if (vaultObject != nullptr) {
+        if (const auto* vault = vaultObject->GetComponent<ReferenceVault>()) rewards.m_dnaResources = vault->m_dnaResources;
+    }
+    ContinuePopup& continuePopup = ContinuePopup::Build(canvasObject, &topBar);
+    modes::EndLevel& endLevel = modes::EndLevel::Build(canvasObject);
 
     auto& controller = root.CreateChild("GameController").AddComponent<GameController>();
+    controller.m_timeController = timer;
     controller.m_boardController = boardController;
+    controller.m_turnManager = turns;
+    controller.m_rewardManager = rewards;
+    controller.m_continuePopup = continuePopup;
+    controller.m_endLevel = endLevel;
     controller.m_pVECombatManager = pveCombat;
     controller.m_pVPCombatManager = pvpCombat;
     controller.m_inputManager = input;
@@ -212,13 +229,23 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     controller.m_fps = fps;
     controller.m_moves = movesObject;
     controller.m_auto = autoButton;
-    controller.m_battleSettings = battleSettings;
+    controller.m_battleSettings = settings.m_settingsParent;
     controller.txtMoves = movesLabel;
     controller.m_wellDone = wellDone;
     controller.m_playSprite = playSprite;
     controller.m_pauseSprite = pauseSprite;
     controller.m_versus = versus;
     controller.m_resyncPopup = resync;
+
+#if KARVO_DEVTOOLS
+    SnapshotLoader& snapshots = SnapshotLoader::Build(canvasObject);
+    snapshots.SetController(engine::Ref<SnapshotLoader::Controller>(&controller));
+    controller.m_snapshotLoader = snapshots;
+    const engine::Ref<SnapshotLoader> snapshotsRef(snapshots);
+    snapshotButton.GetComponent<engine::Button>()->OnClick().AddListener([snapshotsRef] {
+        if (SnapshotLoader* panel = snapshotsRef.Get()) panel->Show();
+    });
+#endif
 
     auto& loader = root.CreateChild("IngameLoader").AddComponent<IngameLoader>();
     loader.m_gameController = controller;
