@@ -8,27 +8,17 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "shell/BackButtonManager.h"
 #include "shell/ClickSound.h"
-#include "shell/Localize.h"
 #include "shell/SceneTable.h"
 #include "shell/UiParts.h"
 
 namespace economy {
 
 BuyGemsPopup& BuyGemsPopup::Build(engine::GameObject& parent) {
-    engine::GameObject& root = parent.CreateChild("BuyGemsPopup");
-    shell::SceneTable::Stretch(root);
-    engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetOverrideSorting(true);
-    canvas.SetSortingOrder(k_sortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
-    root.AddComponent<shell::Localize>();
-    root.AddComponent<engine::Image>().SetColor({0.f, 0.f, 0.f, 0.72f});
+    engine::GameObject& root = shell::UiParts::Overlay(parent, "BuyGemsPopup", k_sortingOrder, {0.f, 0.f, 0.f, 0.72f});
 
     engine::GameObject& panel = shell::UiParts::Child(root, "Panel", {}, {820.f, 640.f});
     panel.AddComponent<engine::Image>().SetColor({0.15f, 0.17f, 0.27f, 1.f});
@@ -42,10 +32,8 @@ BuyGemsPopup& BuyGemsPopup::Build(engine::GameObject& parent) {
     engine::Label& missing =
         shell::UiParts::AddLabel(shell::UiParts::Child(gems, "TXT_Purchase", {60.f, 0.f}, {240.f, 120.f}), "", 72.f);
 
-    engine::GameObject& closeObject = shell::UiParts::Child(panel, "BTN_Close", {340.f, 250.f}, {110.f, 110.f});
-    closeObject.AddComponent<engine::Image>().SetColor({0.78f, 0.26f, 0.24f, 1.f});
-    engine::Button& close = closeObject.AddComponent<engine::Button>();
-    shell::UiParts::AddLabel(shell::UiParts::Child(closeObject, "Text", {}, {110.f, 110.f}), "X", 64.f);
+    engine::Button& close = shell::UiParts::AddTextButton(panel, "BTN_Close", {340.f, 250.f}, {110.f, 110.f},
+                                                          {0.78f, 0.26f, 0.24f, 1.f}, "X", 64.f);
 
     BuyGemsPopup& popup = root.AddComponent<BuyGemsPopup>();
     popup.m_parent = root;

@@ -54,6 +54,7 @@ TEST_F(BattleSettings, TheButtonOpensTheOverlayAndCloseHidesIt) {
     settings.OnCloseClicked();
     EXPECT_FALSE(settings.IsShown());
     EXPECT_TRUE(settings.m_settingsButton->ActiveInHierarchy()) << "the button stays";
+    EXPECT_EQ(rig.Harness()->FindPath("Canvas_Aliens/Panel/IMG_Settings"), &*settings.m_settingsButton);
 }
 
 TEST(BattleSettingsSurrender, InPvELeavesForTheWorldMapWithItsLookAndReportsNothing) {

@@ -36,7 +36,7 @@
 namespace render {
 namespace {
 
-constexpr const char* k_settingsButton = "CombatSettings/IMG_Settings";
+constexpr const char* k_settingsButton = "Panel/IMG_Settings";
 
 // The panels over a battle-coloured backdrop, translated.
 class BattlePanelsScreen {

@@ -9,15 +9,12 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Material.h"
 #include "logging/Logger.h"
 #include "shell/ClickSound.h"
 #include "shell/LoadingType.h"
-#include "shell/Localize.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
 #include "shell/UiParts.h"
@@ -25,8 +22,6 @@
 namespace battle {
 namespace {
 
-// Above the battle's canvases, below the continue popup.
-constexpr int k_sortingOrder = 20;
 constexpr engine::Vector2 k_wideButton{640.f, 150.f};
 
 std::shared_ptr<engine::Sprite> SpriteNamed(const std::string& name, engine::Vector2 size) {
@@ -64,17 +59,17 @@ void Wire(engine::Button& button, CombatSettings& settings, Handler handler) {
 }  // namespace
 
 CombatSettings& CombatSettings::Build(engine::GameObject& canvas) {
-    engine::GameObject& root = canvas.CreateChild("CombatSettings");
-    shell::SceneTable::Stretch(root);
-    engine::Canvas& own = root.AddComponent<engine::Canvas>();
-    own.SetOverrideSorting(true);
-    own.SetSortingOrder(k_sortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
-    root.AddComponent<shell::Localize>();
+    // No shade: only the body below shades the battle, while it shows.
+    engine::GameObject& root = shell::UiParts::Overlay(canvas, "CombatSettings", k_sortingOrder, {0.f, 0.f, 0.f, 0.f});
     CombatSettings& settings = root.AddComponent<CombatSettings>();
 
     // The button stays on screen in the top right corner, over the enemy row.
-    engine::GameObject& open = shell::UiParts::Child(root, "IMG_Settings", {460.f, 880.f}, {120.f, 120.f});
+    engine::GameObject* panelOfCanvas = canvas.FindChild("Panel");
+    if (panelOfCanvas == nullptr) {
+        panelOfCanvas = &canvas.CreateChild("Panel");
+        shell::SceneTable::Stretch(*panelOfCanvas);
+    }
+    engine::GameObject& open = shell::UiParts::Child(*panelOfCanvas, "IMG_Settings", {460.f, 880.f}, {120.f, 120.f});
     open.AddComponent<engine::Image>().SetSprite(SpriteNamed("IMG_Settings", {120.f, 120.f}));
     Wire(open.AddComponent<engine::Button>(), settings, &CombatSettings::OnOpenClicked);
     settings.m_settingsButton = open;

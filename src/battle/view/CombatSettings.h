@@ -21,9 +21,14 @@ public:
     // Sends the client message "surrender" on the PvP channel; given by the battle.
     using SurrenderSender = std::function<void()>;
 
-    // Builds under `canvas` (a child of a 1080 x 1920 reference canvas) the settings
-    // button "IMG_Settings" in the top right corner and the overlay "CombatSettings"
-    // (its body hidden): a shade, the two switches, surrender and close.
+    // Above the battle's canvases, below the continue popup (in place of the menu
+    // overlay's order).
+    static constexpr int k_sortingOrder = 20;
+
+    // Builds under `canvas` (a 1080 x 1920 reference canvas) the settings button
+    // "IMG_Settings" in the top right corner of its child "Panel" (made, filling the
+    // canvas, when there is none), where the tutorials look it up, and the overlay
+    // "CombatSettings" (its body hidden): a shade, the two switches, surrender and close.
     static CombatSettings& Build(engine::GameObject& canvas);
 
     engine::Ref<engine::GameObject> m_settingsParent;

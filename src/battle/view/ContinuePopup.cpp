@@ -17,14 +17,11 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "logging/Logger.h"
 #include "shell/AnalyticsHooks.h"
 #include "shell/ClickSound.h"
-#include "shell/Localize.h"
 #include "shell/SceneTable.h"
 #include "shell/SoundsDictionary.h"
 #include "shell/TopBarManager.h"
@@ -39,26 +36,10 @@ logging::Logger& Log() { return logging::Logger::Instance(); }
 
 std::shared_ptr<data::ProfileData> Profile() { return data::PlayerProgressController::Instance().ProfileData(); }
 
-engine::Button& AddButton(engine::GameObject& parent, const char* name, engine::Vector2 position,
-                          engine::Vector2 size, engine::Color color, const char* text) {
-    engine::GameObject& object = shell::UiParts::Child(parent, name, position, size);
-    object.AddComponent<engine::Image>().SetColor(color);
-    engine::Button& button = object.AddComponent<engine::Button>();
-    shell::UiParts::AddLabel(shell::UiParts::Child(object, "Text", {}, size), text, 56.f);
-    return button;
-}
-
 }  // namespace
 
 ContinuePopup& ContinuePopup::Build(engine::GameObject& canvas, shell::TopBarManager* topBar) {
-    engine::GameObject& root = canvas.CreateChild("ContinuePopup");
-    shell::SceneTable::Stretch(root);
-    engine::Canvas& own = root.AddComponent<engine::Canvas>();
-    own.SetOverrideSorting(true);
-    own.SetSortingOrder(k_sortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
-    root.AddComponent<shell::Localize>();
-    root.AddComponent<engine::Image>().SetColor({0.f, 0.f, 0.f, 0.7f});
+    engine::GameObject& root = shell::UiParts::Overlay(canvas, "ContinuePopup", k_sortingOrder, {0.f, 0.f, 0.f, 0.7f});
 
     engine::GameObject& body = shell::UiParts::Child(root, "Body", {}, {860.f, 900.f});
     body.AddComponent<engine::Image>().SetColor({0.16f, 0.14f, 0.3f, 1.f});
@@ -74,10 +55,10 @@ ContinuePopup& ContinuePopup::Build(engine::GameObject& canvas, shell::TopBarMan
     engine::Label& gems =
         shell::UiParts::AddLabel(shell::UiParts::Child(price, "TXT_GemsToContinue", {60.f, 0.f}, {240.f, 120.f}), "",
                                  80.f);
-    engine::Button& proceed =
-        AddButton(body, "BTN_Continue", {0.f, -150.f}, {560.f, 150.f}, {0.2f, 0.62f, 0.3f, 1.f}, "#continue_button");
-    engine::Button& giveUp =
-        AddButton(body, "BTN_GiveUp", {0.f, -330.f}, {440.f, 120.f}, {0.45f, 0.45f, 0.52f, 1.f}, "#continue_giveup");
+    engine::Button& proceed = shell::UiParts::AddTextButton(body, "BTN_Continue", {0.f, -150.f}, {560.f, 150.f},
+                                                            {0.2f, 0.62f, 0.3f, 1.f}, "#continue_button", 56.f);
+    engine::Button& giveUp = shell::UiParts::AddTextButton(body, "BTN_GiveUp", {0.f, -330.f}, {440.f, 120.f},
+                                                           {0.45f, 0.45f, 0.52f, 1.f}, "#continue_giveup", 56.f);
 
     economy::BuyGemsPopup& topUp = economy::BuyGemsPopup::Build(root);
     topUp.GetGameObject().SetActive(false);

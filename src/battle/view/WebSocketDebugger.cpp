@@ -10,8 +10,6 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -41,13 +39,8 @@ bool IsOwn(const PVPMessage& message) {
 }  // namespace
 
 WebSocketDebugger& WebSocketDebugger::Build(engine::GameObject& canvas) {
-    engine::GameObject& root = canvas.CreateChild("WebSocketDebuggerPopup");
-    shell::SceneTable::Stretch(root);
-    engine::Canvas& own = root.AddComponent<engine::Canvas>();
-    own.SetOverrideSorting(true);
-    own.SetSortingOrder(k_sortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
-    root.AddComponent<engine::Image>().SetColor({0.f, 0.f, 0.f, 0.8f});
+    engine::GameObject& root =
+        shell::UiParts::Overlay(canvas, "WebSocketDebuggerPopup", k_sortingOrder, {0.f, 0.f, 0.f, 0.8f});
 
     engine::GameObject& panel = shell::UiParts::Child(root, "Panel", {0.f, 0.f}, {1000.f, 1500.f});
     panel.AddComponent<engine::Image>().SetColor({0.92f, 0.92f, 0.95f, 1.f});
@@ -75,10 +68,8 @@ WebSocketDebugger& WebSocketDebugger::Build(engine::GameObject& canvas) {
     line.SetActive(false);
     debugger.m_txtTemplate = line;
 
-    engine::GameObject& closeObject = shell::UiParts::Child(panel, "BTN_Close", {430.f, 690.f}, {100.f, 100.f});
-    closeObject.AddComponent<engine::Image>().SetColor({0.78f, 0.26f, 0.24f, 1.f});
-    engine::Button& close = closeObject.AddComponent<engine::Button>();
-    shell::UiParts::AddLabel(shell::UiParts::Child(closeObject, "Text", {}, {100.f, 100.f}), "X", 56.f);
+    engine::Button& close = shell::UiParts::AddTextButton(panel, "BTN_Close", {430.f, 690.f}, {100.f, 100.f},
+                                                          {0.78f, 0.26f, 0.24f, 1.f}, "X", 56.f);
     close.OnClick().AddListener([popup = engine::Ref<engine::GameObject>(root)] {
         if (engine::GameObject* window = popup.Get()) window->SetActive(false);
     });
