@@ -77,7 +77,7 @@ LootBoxPopupManager& LootBoxPopupManager::Build(engine::GameObject& parent) {
 
     engine::GameObject& claimObject = shell::UiParts::Child(root, "CNT_ClaimLoot", {0.f, -120.f}, {1000.f, 900.f});
     ClaimLootPopup& claim = claimObject.AddComponent<ClaimLootPopup>();
-    engine::Label& title = PopupParts::Text(claimObject, "TXT_Title", {0.f, 330.f}, {900.f, 100.f}, 64.f, "#claim");
+    engine::Label& title = PopupParts::Text(claimObject, "TXT_Title", {0.f, 330.f}, {900.f, 100.f}, 64.f, "#claim_title");
     claim.m_popupTitle = title.GetGameObject();
     claim.m_twoRows = {Row(claimObject, "CNT_Row1", 140.f), Row(claimObject, "CNT_Row2", -70.f)};
     claim.m_threeRows = {Row(claimObject, "CNT_Row3_1", 170.f), Row(claimObject, "CNT_Row3_2", 0.f),

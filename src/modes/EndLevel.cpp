@@ -577,6 +577,8 @@ void EndLevel::ChangeScene(std::string_view scene) {
 
 engine::Routine EndLevel::HandleMultiplePopups(bool showPrefight) {
     if (engine::GameObject* base = m_base.Get()) base->SetActive(false);
+    // The bar leaves with the body: the prefight popup brings its own.
+    if (shell::TopBarManager* bar = m_topBar.Get()) bar->GetGameObject().SetActive(false);
     if (m_leveledUp) {
         if (economy::LevelUpPopupManager* popup = m_levelUpPopup.Get()) {
             popup->ShowPopup();

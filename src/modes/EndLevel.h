@@ -50,7 +50,8 @@ public:
     // default, a fake in tests.
     using SceneChange = std::function<void(std::string_view scene, shell::LoadingType look)>;
 
-    static constexpr int k_sortingOrder = 20;
+    // Below the battle scene's prefight popup, which opens over it.
+    static constexpr int k_sortingOrder = 15;
 
     // Builds the screen under the battle scene's 1080 x 1920 reference canvas, with
     // its top bar, chest popup and level-up popup; the body stays hidden until shown.

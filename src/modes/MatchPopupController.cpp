@@ -134,6 +134,9 @@ void MatchPopupController::ShowPopup(int lives, std::function<void()> pOnClose) 
     if (view != nullptr) view->SetLevelText(setup.CurrentWorld(), setup.CurrentMission());
 
     if (engine::GameObject* parent = m_parent.Get()) parent->SetActive(true);
+    // The bar skipped the redraw while the popup was closed; the profile may have
+    // changed since it last drew (a battle's reply, a level start).
+    if (shell::TopBarManager* bar = m_topBar.Get(); bar && bar->GetGameObject().ActiveInHierarchy()) bar->RefreshData();
     if (view != nullptr) view->SetSquadPower();
     engine::Ref<MatchPopupController> self(*this);
     if (shell::BackButtonManager* back = shell::BackButtonManager::Instance()) {

@@ -11,6 +11,7 @@
 #include "data/GameTables.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Image.h"
 #include "logging/Console.h"
 #include "logging/Logger.h"
@@ -45,10 +46,12 @@ void PveAlien::DeclareAssetFields(shell::AssetFields& fields) {
     shell::BaseComponent::DeclareAssetFields(fields);
     fields.Reference(m_elementImage);
     fields.Reference(m_alienTransform);
+    fields.Reference(m_alienImage);
     fields.List(m_elements);
 }
 
 void PveAlien::SetAlien(std::string_view name, int level, board::ElementType element) {
+    const std::string stage = StageName(name, level);
     m_skeletonAnimation.Reset();
     if (engine::GameObject* holder = m_alienTransform.Get()) {
         if (battle::AlienSkeletonGraphic* skeleton =
@@ -56,11 +59,16 @@ void PveAlien::SetAlien(std::string_view name, int level, board::ElementType ele
             m_skeletonAnimation = *skeleton;
         }
     }
+    if (engine::Image* pose = m_alienImage.Get()) {
+        pose->SetSprite(std::make_shared<engine::Sprite>("Pose_" + (stage.empty() ? std::string(name) : stage), nullptr,
+                                                         engine::Rect{0.f, 0.f, 64.f, 64.f}));
+        pose->SetColor(m_skeletonAnimation ? engine::Color{1.f, 1.f, 1.f, 0.f} : engine::Color{1.f, 1.f, 1.f, 1.f});
+    }
     const auto index = static_cast<std::size_t>(element);
     if (engine::Image* icon = m_elementImage.Get(); icon != nullptr && index < m_elements.size()) {
         icon->SetSprite(m_elements[index]);
     }
-    m_needsToChangeSkin = !SkinOf(StageName(name, level)).empty();
+    m_needsToChangeSkin = !SkinOf(stage).empty();
 }
 
 void PveAlien::TryToChangeSkin(std::string_view name, int level) {

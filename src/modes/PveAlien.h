@@ -22,7 +22,7 @@ namespace modes {
 
 // One enemy preview of the prefight popup: the creature's skeleton at its level and
 // its element icon; a colour stage ("_r", "_g", ...) gets its skin once the skeleton
-// is ready.
+// is ready. A stage the creature visuals have no skeleton for shows its still pose.
 class PveAlien : public shell::BaseComponent {
 public:
     void SetAlien(std::string_view name, int level, board::ElementType element);
@@ -32,6 +32,8 @@ public:
 
     engine::Ref<engine::Image> m_elementImage;
     engine::Ref<engine::GameObject> m_alienTransform;
+    // The still pose under the skeleton's holder, shown only without a skeleton.
+    engine::Ref<engine::Image> m_alienImage;
     std::vector<std::shared_ptr<engine::Sprite>> m_elements;
     engine::Ref<battle::AlienSkeletonGraphic> m_skeletonAnimation;
 

@@ -211,4 +211,23 @@ void StagesScreen::OnSagaMapClicked() {
 
 void StagesScreen::BackToWorldScreen() { GetGameObject().SetActive(false); }
 
+engine::GameObject* StagesScreen::SidePanel() const {
+    const engine::GameObject* screen = GetGameObject().Parent();
+    const engine::GameObject* canvas = screen != nullptr ? screen->Parent() : nullptr;
+    return canvas != nullptr ? canvas->FindChild(k_sidePanel) : nullptr;
+}
+
+// The side panel's tabs would lie over the map's left column of nodes.
+void StagesScreen::OnEnable() {
+    engine::GameObject* panel = SidePanel();
+    m_hidSidePanel = panel != nullptr && panel->ActiveSelf();
+    if (m_hidSidePanel) panel->SetActive(false);
+}
+
+void StagesScreen::OnDisable() {
+    if (!m_hidSidePanel) return;
+    m_hidSidePanel = false;
+    if (engine::GameObject* panel = SidePanel()) panel->SetActive(true);
+}
+
 }  // namespace modes

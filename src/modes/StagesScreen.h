@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/ObjectTemplate.h"
@@ -62,17 +63,25 @@ public:
     engine::Ref<engine::Button> m_playButton, m_backButton;
     std::shared_ptr<engine::Sprite> m_currentStage, m_currentStageHighlighted, m_completedStage, m_lockedStage;
 
+    // The lobby's side panel beside the world cards; an open map hides it.
+    static constexpr std::string_view k_sidePanel = "LeftPanel";
+
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void DeclareAssetFields(shell::AssetFields& fields) override;
 
 private:
     TileNodeController* MakeTile(const engine::ObjectTemplate& source);
+    engine::GameObject* SidePanel() const;
 
     std::vector<engine::Ref<NodeController>> m_stages;
     std::vector<engine::Ref<TileNodeController>> m_nodeTiles;
     bool m_generated = false;
     engine::Ref<shell::BottonBarMenu> m_bottonBar;
     int m_worldIndex = 0;
+    // The side panel was shown when this map opened, so closing shows it again.
+    bool m_hidSidePanel = false;
 };
 
 }  // namespace modes

@@ -69,8 +69,8 @@ constexpr engine::Color k_playColor{0.26f, 0.62f, 0.3f, 1.f};
 constexpr engine::Color k_starColor{1.f, 0.84f, 0.2f, 1.f};
 constexpr engine::Color k_lockColor{0.1f, 0.1f, 0.12f, 0.7f};
 
-// Node positions of a tile's path, bottom to top, as a zigzag; the left column keeps clear of the
-// lobby's side tabs, which stay over the map.
+// Node positions of a tile's path, bottom to top, as a zigzag. An open map hides the lobby's
+// side tabs, which would lie over its left column.
 constexpr engine::Vector2 k_path[StagesScreen::k_nodesInATile] = {
     {-250.f, -340.f}, {30.f, -200.f}, {300.f, -40.f}, {30.f, 140.f}, {-250.f, 320.f}};
 
@@ -293,7 +293,9 @@ MatchPopupController& WorldMapBuilder::BuildMatchPopup(engine::GameObject& canva
         engine::GameObject& slot = UiParts::Child(background, "CNT_Enemy_" + std::to_string(i + 1),
                                                   {-300.f + 300.f * static_cast<float>(i), -60.f}, {240.f, 300.f});
         PveAlien& preview = slot.AddComponent<PveAlien>();
-        preview.m_alienTransform = UiParts::Child(slot, "CNT_Skeleton", {0.f, -20.f}, {220.f, 240.f});
+        engine::GameObject& holder = UiParts::Child(slot, "CNT_Skeleton", {0.f, -20.f}, {220.f, 240.f});
+        preview.m_alienTransform = holder;
+        preview.m_alienImage = AddImage(UiParts::Child(holder, "IMG_Pose", {0.f, 0.f}, {220.f, 240.f}), {1.f, 1.f, 1.f, 0.f});
         engine::GameObject& element = UiParts::Child(slot, "IMG_Element", {80.f, 120.f}, {64.f, 64.f});
         preview.m_elementImage = AddImage(element, {1.f, 1.f, 1.f, 1.f});
         for (const char* name : {"IMG_Element_Fire", "IMG_Element_Water", "IMG_Element_Plant", "IMG_Element_Light",

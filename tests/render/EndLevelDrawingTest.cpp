@@ -32,6 +32,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/testing/TestHarness.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
@@ -42,6 +43,7 @@
 #include "modes/GameSceneBackgrounds.h"
 #include "modes/MatchPopupController.h"
 #include "modes/MatchPopupView.h"
+#include "modes/NodeController.h"
 #include "modes/StagesScreen.h"
 #include "modes/WorldMapBuilder.h"
 #include "platform/ScopedTempFolder.h"
@@ -92,6 +94,9 @@ protected:
         ASSERT_TRUE(run.RunUntil([&] { return popup->IsOpen(); }));
         ASSERT_TRUE(ui.Press(popup->m_playButton->GetGameObject()));
         ASSERT_TRUE(run.RunUntil([&] { return run.IsLoaded("Game") && !shell::ManageScenes::IsSwitching(); }));
+        // The battle lets the loading screen go once its board is in place.
+        shell::ManageScenes::UnLoadScene(shell::ManageScenes::k_loadingScene);
+        ASSERT_TRUE(run.RunUntil([&] { return !run.IsLoaded(std::string(shell::ManageScenes::k_loadingScene)); }));
     }
 
     // What the battle scene places: a canvas that takes touches, its prefight popup
@@ -110,7 +115,7 @@ protected:
         prefight.m_matchPopupView->m_backgrounds = modes::GameSceneBackgrounds::Load(run.harness->Resources());
         modes::EndLevel& screen = modes::EndLevel::Build(canvas);
         screen.OnClose.Add([] { shell::ManageScenes::RequestChangeScene("WorldMap", shell::LoadingType::Worldmap); });
-        run.RunUntil([] { return false; }, 0.2);
+        run.RunUntil([] { return false; }, 12);
         return screen;
     }
 
@@ -154,7 +159,7 @@ TEST_F(EndLevelDrawingTest, AWonLevelOpensTheChestThenShowsTheLootAndNextOpensTh
     economy::LootBoxPopupManager* chest = screen.ThreeStarsPopUp();
     ASSERT_NE(chest, nullptr);
     ASSERT_TRUE(run.RunUntil([&] { return chest->GetGameObject().ActiveInHierarchy(); }));
-    run.RunUntil([] { return false; }, 1.5);
+    run.RunUntil([] { return false; }, 90);
     EXPECT_TRUE(Holds(Texts(chest->GetGameObject()), "Mission 1 completed"));
     run.ExpectSeenAndReadable("EndLevel-Chest");
 
@@ -163,7 +168,7 @@ TEST_F(EndLevelDrawingTest, AWonLevelOpensTheChestThenShowsTheLootAndNextOpensTh
     run.ExpectSeenAndReadable("EndLevel-ChestClaim");
     ASSERT_TRUE(ui.PressButton("BTN_Claim"));
     ASSERT_TRUE(run.RunUntil([&] { return screen.m_base->ActiveSelf(); }));
-    run.RunUntil([] { return false; }, 2.5);
+    run.RunUntil([] { return false; }, 150);
     const std::vector<std::string> texts = Texts(screen.GetGameObject());
     EXPECT_TRUE(Holds(texts, "Mission 1 completed")) << testing::PrintToString(texts);
     for (const auto& star : screen.m_stars) EXPECT_TRUE(star->ActiveSelf());
@@ -180,7 +185,7 @@ TEST_F(EndLevelDrawingTest, AWonLevelOpensTheChestThenShowsTheLootAndNextOpensTh
     EXPECT_TRUE(Holds(AppliedCommands(), R"(StartLevel {"LevelType":"worldmap","World":"1","Node":"2"})"))
         << testing::PrintToString(AppliedCommands());
     EXPECT_EQ(battle::MatchSetupData::Instance().CurrentMission(), 2);
-    run.RunUntil([] { return false; }, 1.0);
+    run.RunUntil([] { return false; }, 60);
     run.ExpectSeenAndReadable("EndLevel-NextPrefight");
 
     ASSERT_TRUE(ui.Press(prefight->m_closeButton->GetGameObject()));
@@ -194,7 +199,7 @@ TEST_F(EndLevelDrawingTest, ALostLevelOffersRetryWhichReopensThePrefightWithoutA
     modes::EndLevel& screen = PlaceResultScreen(run);
     EndTheMatch(run, screen, false);
     ASSERT_TRUE(run.RunUntil([&] { return screen.m_base->ActiveSelf(); }));
-    run.RunUntil([] { return false; }, 1.5);
+    run.RunUntil([] { return false; }, 90);
     EXPECT_EQ(screen.m_levelText->Text(), "Level failed");
     run.ExpectSeenAndReadable("EndLevel-Lose");
 
