@@ -81,6 +81,9 @@ inline data::AlienData Entry(const std::string& name, int level = 1) {
 // of the app is registered, so leaving the battle really asks for "WorldMap".
 class BattleFlowRig {
 public:
+    // The device's clock, Unix seconds: 2026-01-02.
+    static constexpr std::int64_t k_nowSeconds = 1767312000;
+
     explicit BattleFlowRig(const MatchSpec& spec = {}) {
         const auto loaded = data::PropsData::Instance().LoadProps(data::testing::FixtureTablesText());
         if (!loaded) throw std::runtime_error(loaded.Message());
@@ -132,6 +135,7 @@ public:
         profile->Squads.emplace();
         (*profile->Squads)[1] = squad;
         data::PlayerProgressController::Instance().SetProfileData(profile);
+        data::PlayerProgressController::Instance().SetDeviceClock([] { return k_nowSeconds * 1000; });
 
         battle::MatchSetupData& setup = battle::MatchSetupData::Instance();
         setup.ResetForTests();
@@ -167,7 +171,7 @@ public:
 
         shell::SceneTable::Register(engine.Scenes());
         engine.Scenes().LoadSceneAsync("Game");
-        m_harness.RunFrames(2);
+        m_harness.RunUntil([&] { return m_harness->FindObjectOfType<battle::GameController>() != nullptr; }, 5.0);
         loader = m_harness->FindObjectOfType<battle::IngameLoader>();
         controller = m_harness->FindObjectOfType<battle::GameController>();
         input = m_harness->FindObjectOfType<board::InputManager>();
@@ -189,8 +193,15 @@ public:
     engine::Engine& Engine() { return m_harness.GetEngine(); }
 
     // Frames until the controller's Init has finished; false after 5 s.
+    // Frames until the controller's Init has finished and, in PvE, the first
+    // round's banner has given the player the board; false after 10 s.
     bool Start() {
-        return static_cast<bool>(m_harness.RunUntil([&] { return loader != nullptr && loader->Started(); }, 5.0));
+        return static_cast<bool>(m_harness.RunUntil(
+            [&] {
+                return loader != nullptr && loader->Started() &&
+                       (controller->CurrentGameMode() == battle::GameMode::PVP || input->IsEnabled());
+            },
+            10.0));
     }
     void RunFor(double seconds) { m_harness.RunFor(seconds); }
 

@@ -50,6 +50,7 @@
 #include "shell/ManageScenes.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
+#include "shell/TopBarManager.h"
 
 namespace battle {
 namespace {
@@ -101,6 +102,17 @@ public:
 private:
     engine::Ref<CombatManager> m_combat;
 };
+
+// Activates the hidden ancestors of `object` for a moment, so its components
+// wake, and hides them again.
+void WakeHidden(engine::GameObject& object) {
+    std::vector<engine::GameObject*> hidden;
+    for (engine::GameObject* step = &object; step != nullptr; step = step->Parent()) {
+        if (!step->ActiveSelf()) hidden.push_back(step);
+    }
+    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) (*it)->SetActive(true);
+    for (engine::GameObject* step : hidden) step->SetActive(false);
+}
 
 }  // namespace
 
@@ -852,9 +864,13 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
                                                                      : LevelResult::Invalid;
     event.MatchId = "0";
     if (profile) {
-        const std::int64_t now = data::PlayerProgressController::Instance().GetNormalizedTimestamp();
-        // Unsigned: a start that lies after now (a skewed clock) is no duration.
-        event.Duration = now > profile->StartMatch ? static_cast<std::uint64_t>(now - profile->StartMatch) : 0u;
+        try {
+            const std::int64_t now = data::PlayerProgressController::Instance().GetNormalizedTimestamp();
+            // Unsigned: a start that lies after now (a skewed clock) is no duration.
+            event.Duration = now > profile->StartMatch ? static_cast<std::uint64_t>(now - profile->StartMatch) : 0u;
+        } catch (const std::exception& error) {
+            Log().Warning(std::string("GameController: no clock for the match's duration: ") + error.what());
+        }
         event.PlayerXp = profile->XP > 0 ? static_cast<std::uint64_t>(profile->XP) : 0u;
         try {
             const int level = data::ProfileResolver::Instance().GetPlayerLevel(*profile);
@@ -903,6 +919,9 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
                 controller->GoToMainScreen();
                 return;
             }
+            // The result screen refreshes its top bar before it shows its body:
+            // the bar must have woken (taken its profile services) by then.
+            if (shell::TopBarManager* bar = endLevel->m_topBar.Get()) WakeHidden(bar->GetGameObject());
             endLevel->OnClose.Add([self] {
                 if (GameController* closing = self.Get()) closing->GoToMainScreen();
             });

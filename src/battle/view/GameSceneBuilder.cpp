@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/view/AlienTemplates.h"
 #include "battle/view/AlienTooltipController.h"
