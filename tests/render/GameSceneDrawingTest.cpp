@@ -24,12 +24,12 @@ TEST(GameSceneDrawing, TheStartedBattleShowsItsBoardRowsAndButtons) {
     ASSERT_TRUE(rig.Start());
     rig.RunFor(3.0);
     pixels.Render();
+    pixels.SavePng("Battle-Game");
     EXPECT_EQ(pixels.CheckButtons(), std::vector<std::string>{});
     EXPECT_EQ(pixels.CheckLabels(), std::vector<std::string>{});
     EXPECT_TRUE(pixels.Shows(*rig.Object("Canvas_Aliens/Panel/IMG_Settings")));
     EXPECT_TRUE(pixels.Shows(*rig.Object("Canvas/BTN_Auto")));
     EXPECT_TRUE(pixels.Shows(rig.boardView->Board()[3][2]->GetGameObject())) << "an orb in the middle of the board";
-    pixels.SavePng("Battle-Game");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/view/AlienTemplates.h"
@@ -52,9 +53,9 @@ using shell::PopupLayout;
 
 constexpr engine::Vector2 k_cornerButton{110.f, 110.f};
 // The strip between the top bar and the enemy row holds the round buttons.
-constexpr float k_buttonRowY = 700.f;
-constexpr float k_enemyRowY = 250.f;
-constexpr float k_allyRowY = -200.f;
+constexpr float k_buttonRowY = 705.f;
+constexpr float k_enemyRowY = 310.f;
+constexpr float k_allyRowY = -35.f;
 constexpr int k_aliensSortingOrder = 1;
 
 std::shared_ptr<const engine::ObjectTemplate> Template(engine::Engine& engine, const char* path) {
@@ -110,7 +111,7 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     engine::GameObject* boardObject = InstantiateInto(engine, board::BoardTemplates::k_boardPath, root);
     board::BoardController* boardController = nullptr;
     if (boardObject != nullptr) {
-        boardObject->SetLocalPosition({0.f, k_boardCentreY, 0.f});
+        boardObject->SetLocalPosition({k_boardX, k_boardY, 0.f});
         boardObject->SetLocalScale({k_boardScale, k_boardScale, 1.f});
         boardController = boardObject->GetComponent<board::BoardController>();
     }
@@ -131,9 +132,9 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     TurnManager& turns = TurnManager::Build(canvasObject);
     TimeController& timer =
         TimeController::Build(canvasObject, [] { return &modes::MatchmakingManager::WebSocketWrapper(); });
-    TurnsLeftTooltip::Build(canvasObject, {-330.f, 120.f});
+    TurnsLeftTooltip::Build(canvasObject, {150.f, k_buttonRowY});
 
-    engine::GameObject& autoButton = RoundButton(canvasObject, "BTN_Auto", {480.f, k_buttonRowY}, "BTN_Auto",
+    engine::GameObject& autoButton = RoundButton(canvasObject, "BTN_Auto", {-480.f, k_buttonRowY}, "BTN_Auto",
                                                  {0.25f, 0.6f, 0.35f, 1.f});
     // Child 0: the marker while auto-play is wanted; child 1: the picture.
     engine::GameObject& autoMarker = autoButton.CreateChild("IMG_AutoOn");
@@ -153,10 +154,10 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
         RoundButton(canvasObject, "BTN_CheatLose", {-240.f, k_buttonRowY}, "BTN_Cheat", {0.6f, 0.25f, 0.25f, 1.f}, "L");
     engine::GameObject& snapshotButton = RoundButton(canvasObject, "BTN_Snapshot", {-120.f, k_buttonRowY}, "BTN_Cheat",
                                                      {0.3f, 0.35f, 0.6f, 1.f}, "S");
-    engine::GameObject& fps = PopupLayout::Child(canvasObject, "TXT_Fps", {110.f, k_buttonRowY}, {160.f, 60.f});
+    engine::GameObject& fps = PopupLayout::Child(canvasObject, "TXT_Fps", {-300.f, k_buttonRowY - 80.f}, {160.f, 50.f});
     PopupLayout::AddLabel(fps, "60", 40.f);
     engine::GameObject& movesObject =
-        PopupLayout::Child(canvasObject, "TXT_Moves", {300.f, k_buttonRowY}, {200.f, 60.f});
+        PopupLayout::Child(canvasObject, "TXT_Moves", {-120.f, k_buttonRowY - 80.f}, {200.f, 50.f});
     engine::Label& movesLabel = PopupLayout::AddLabel(movesObject, "0:0:0", 40.f);
 
     engine::GameObject& wellDone = Banner(canvasObject, "IMG_WellDone", {800.f, 240.f}, "WELL DONE!",
@@ -171,9 +172,12 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     aliensCanvas.AddComponent<engine::GraphicRaycaster>();
     engine::GameObject* enemyRow = InstantiateInto(engine, AlienTemplates::k_enemyRowPath, aliensCanvas);
     engine::GameObject* allyRow = InstantiateInto(engine, AlienTemplates::k_allyRowPath, aliensCanvas);
-    const float rowLeft = -AlienTemplates::k_rowWidth * 0.5f;
-    if (enemyRow != nullptr) enemyRow->UiRect().anchoredPosition = {rowLeft, k_enemyRowY};
-    if (allyRow != nullptr) allyRow->UiRect().anchoredPosition = {rowLeft, k_allyRowY};
+    const float rowLeft = -AlienTemplates::k_rowWidth * k_rowScale * 0.5f;
+    for (auto [row, y] : {std::pair{enemyRow, k_enemyRowY}, std::pair{allyRow, k_allyRowY}}) {
+        if (row == nullptr) continue;
+        row->UiRect().anchoredPosition = {rowLeft, y};
+        row->SetLocalScale({k_rowScale, k_rowScale, 1.f});
+    }
     engine::GameObject& panel = aliensCanvas.CreateChild("Panel");
     shell::SceneTable::Stretch(panel);
     engine::GameObject* tooltipObject = InstantiateInto(engine, BattleTemplates::k_alienTooltipPath, aliensCanvas);
