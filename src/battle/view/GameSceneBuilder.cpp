@@ -185,6 +185,12 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     // The in-battle settings: its button in the creature canvas's panel, its
     // overlay above the board.
     CombatSettings& settings = CombatSettings::Build(panel);
+    // In the button row: the corner the overlay picks lies under the top bar's gems.
+    if (engine::GameObject* settingsButton = settings.m_settingsButton.Get()) {
+        engine::RectTransform& rect = settingsButton->UiRect();
+        rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+        rect.anchoredPosition = {480.f, k_buttonRowY};
+    }
     const engine::Ref<CombatSettings> settingsRef(settings);
     auto showSettings = [settingsRef] {
         if (CombatSettings* shown = settingsRef.Get()) shown->OnOpenClicked();
