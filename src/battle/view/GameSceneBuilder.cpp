@@ -178,13 +178,11 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
         row->UiRect().anchoredPosition = {rowLeft, y};
         row->SetLocalScale({k_rowScale, k_rowScale, 1.f});
     }
-    engine::GameObject& panel = aliensCanvas.CreateChild("Panel");
-    shell::SceneTable::Stretch(panel);
     engine::GameObject* tooltipObject = InstantiateInto(engine, BattleTemplates::k_alienTooltipPath, aliensCanvas);
 
     // The in-battle settings: its button in the creature canvas's panel, its
     // overlay above the board.
-    CombatSettings& settings = CombatSettings::Build(panel);
+    CombatSettings& settings = CombatSettings::Build(aliensCanvas);
     // In the button row: the corner the overlay picks lies under the top bar's gems.
     if (engine::GameObject* settingsButton = settings.m_settingsButton.Get()) {
         engine::RectTransform& rect = settingsButton->UiRect();
