@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "battle/view/GameSceneBuilder.h"
 #include "board/view/special_cross_test.h"
 #include "economy/DailyRewardsManager.h"
 #include "economy/LiveOpsManager.h"
@@ -201,7 +202,8 @@ void SceneTable::Register(engine::SceneManager& scenes, engine::SceneBuilder spl
         scenes.Register(name, &BuildMenuScene);
     }
     scenes.Register("Settings", &SettingsScreen::Build);
-    for (const char* name : {"Game", "Login", "Inventory"}) scenes.Register(name, &BuildEmpty);
+    scenes.Register("Game", &battle::GameSceneBuilder::Build);
+    for (const char* name : {"Login", "Inventory"}) scenes.Register(name, &BuildEmpty);
     ErrorScene::Register(scenes);
     UpdateScene::Register(scenes);
     scenes.Register("Splash", splash ? std::move(splash) : engine::SceneBuilder(&BuildEmpty));
