@@ -228,7 +228,8 @@ TEST_F(KarvoBackendTest, BadgesRefreshOnlyInMenuScenesAndSkipWhatTheProfileLacks
     profile->Missions->Missions = {done, done, claimed};
     data::PlayerProgressController::Instance().SetProfileData(profile);
 
-    Enter("Game");
+    // A scene outside the menu group that stays where it is ("Game" without a match leaves at once).
+    Enter("Error");
     m_harness.RunFor(1.5);
     EXPECT_EQ(Badge(shell::BadgeType::Missions), 0);
 

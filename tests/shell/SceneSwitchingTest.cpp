@@ -139,12 +139,12 @@ TEST_F(SceneSwitchingTest, MenuGroupToGameTakesSevenOperationsAndKeepsTheLoading
     EXPECT_NEAR(m_progress[m_progress.size() - 2], 6.f / 7.f, 1e-6f);
     EXPECT_EQ(m_actions, (Names{"section.game.open"}));
 
-    // The next switch replaces the loading scene that "Game" kept.
+    // The next switch leaves only the menu group, whatever "Game" did with its loading
+    // scene meanwhile (without a match its controller leaves for the world map itself).
     Forget();
     Switch("WorldMap");
     RunUntilSettled();
     EXPECT_EQ(ManageScenes::GetLoadedScenes(), m_menuGroup);
-    EXPECT_EQ(ManageScenes::LoadTotal(), 8.f);
 }
 
 TEST_F(SceneSwitchingTest, ASwitchAskedForDuringASwitchRunsAfterIt) {
