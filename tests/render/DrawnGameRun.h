@@ -49,11 +49,16 @@ public:
     // overlay open, the buttons under `coveredRoot` (a root object's name) are meant
     // to be out of reach; every other button must be seen and hit.
     void ExpectSeenAndReadable(const std::string& frame, const std::string& coveredRoot = "") {
+        ExpectSeenAndReadable(frame, coveredRoot.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{coveredRoot});
+    }
+    // The same with several covered parts, each a path prefix ("Root/Canvas/TopBar").
+    void ExpectSeenAndReadable(const std::string& frame, const std::vector<std::string>& coveredParts) {
         pixels.Render();
         std::vector<std::string> problems = pixels.CheckButtons();
-        if (!coveredRoot.empty()) {
+        for (const std::string& covered : coveredParts) {
             std::erase_if(problems, [&](const std::string& problem) {
-                return problem.starts_with("button " + coveredRoot + "/") &&
+                return problem.starts_with("button " + covered + "/") &&
                        problem.ends_with(" cannot be both seen and hit");
             });
         }

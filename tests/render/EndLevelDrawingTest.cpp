@@ -60,6 +60,9 @@ namespace {
 
 constexpr int k_width = 540;
 constexpr int k_height = 960;
+// The battle's own top bar and creature panel lie under the result screen and the
+// prefight, out of reach while they are open.
+const std::vector<std::string> k_battleHud = {"GameRoot/Canvas/TopBar", "GameRoot/Canvas_Aliens"};
 
 class EndLevelDrawingTest : public testing::Test {
 protected:
@@ -145,11 +148,11 @@ TEST_F(EndLevelDrawingTest, AWonLevelOpensTheChestThenShowsTheLootAndNextOpensTh
     ASSERT_TRUE(run.RunUntil([&] { return chest->GetGameObject().ActiveInHierarchy(); }));
     run.RunUntil([] { return false; }, 90);
     EXPECT_TRUE(Holds(Texts(chest->GetGameObject()), "Mission 1 completed"));
-    run.ExpectSeenAndReadable("EndLevel-Chest");
+    run.ExpectSeenAndReadable("EndLevel-Chest", k_battleHud);
 
     ASSERT_TRUE(ui.Press(chest->m_box->GetGameObject()));
     ASSERT_TRUE(run.RunUntil([&] { return chest->m_closeButton->GetGameObject().ActiveSelf(); }));
-    run.ExpectSeenAndReadable("EndLevel-ChestClaim");
+    run.ExpectSeenAndReadable("EndLevel-ChestClaim", k_battleHud);
     ASSERT_TRUE(ui.PressButton("BTN_Claim"));
     ASSERT_TRUE(run.RunUntil([&] { return screen.m_base->ActiveSelf(); }));
     run.RunUntil([] { return false; }, 150);
@@ -160,7 +163,7 @@ TEST_F(EndLevelDrawingTest, AWonLevelOpensTheChestThenShowsTheLootAndNextOpensTh
     const std::shared_ptr<data::ProfileData> now = data::PlayerProgressController::Instance().ProfileData();
     EXPECT_EQ(screen.m_topBar->m_foodText->Text(), std::to_string(now->Food));
     EXPECT_EQ(screen.m_topBar->m_gemsText->Text(), std::to_string(now->Gems));
-    run.ExpectSeenAndReadable("EndLevel-Win");
+    run.ExpectSeenAndReadable("EndLevel-Win", k_battleHud);
 
     ASSERT_TRUE(ui.PressButton("BTN_NextLevel"));
     modes::MatchPopupController* prefight = nullptr;
@@ -170,7 +173,7 @@ TEST_F(EndLevelDrawingTest, AWonLevelOpensTheChestThenShowsTheLootAndNextOpensTh
         << testing::PrintToString(AppliedCommands(m_backend));
     EXPECT_EQ(battle::MatchSetupData::Instance().CurrentMission(), 2);
     run.RunUntil([] { return false; }, 60);
-    run.ExpectSeenAndReadable("EndLevel-NextPrefight");
+    run.ExpectSeenAndReadable("EndLevel-NextPrefight", k_battleHud);
 
     ASSERT_TRUE(ui.Press(prefight->m_closeButton->GetGameObject()));
     ASSERT_TRUE(run.RunUntil([&] { return run.ReachedWorldMap(); }));
@@ -192,7 +195,7 @@ TEST_F(EndLevelDrawingTest, ALostLevelOffersRetryWhichReopensThePrefightWithoutA
     ASSERT_TRUE(run.RunUntil([&] { return screen.m_base->ActiveSelf(); }));
     run.RunUntil([] { return false; }, 90);
     EXPECT_EQ(screen.m_levelText->Text(), "Level failed");
-    run.ExpectSeenAndReadable("EndLevel-Lose");
+    run.ExpectSeenAndReadable("EndLevel-Lose", k_battleHud);
 
     const std::size_t commands = m_backend.Commands().Applied().size();
     engine::UiTestDriver ui(run.harness);
