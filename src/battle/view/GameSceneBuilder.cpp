@@ -39,7 +39,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "modes/EndLevel.h"
+#include "modes/GameSceneBackgrounds.h"
+#include "modes/MatchPopupController.h"
+#include "modes/MatchPopupView.h"
 #include "modes/MatchmakingManager.h"
+#include "modes/WorldMapBuilder.h"
 #include "shell/Localize.h"
 #include "shell/PopupLayout.h"
 #include "shell/SceneTable.h"
@@ -219,6 +223,15 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     }
     ContinuePopup& continuePopup = ContinuePopup::Build(canvasObject, &topBar);
     modes::EndLevel& endLevel = modes::EndLevel::Build(canvasObject);
+    // The result screen's Next and Retry open the next or the same level's prefight
+    // here, above the screen; the popup draws through the effects camera. Both exist
+    // before the screen's first frame, when it looks for the popup.
+    engine::GameObject& vfxCamera = root.CreateChild("VFXCamera");
+    vfxCamera.SetPosition({0.f, 0.f, -10.f});
+    vfxCamera.AddComponent<engine::Camera>().SetOrthographicSize(k_cameraSize);
+    if (modes::MatchPopupView* view = modes::WorldMapBuilder::BuildMatchPopup(canvasObject).m_matchPopupView.Get()) {
+        view->m_backgrounds = modes::GameSceneBackgrounds::Load(engine.Resources());
+    }
 
     auto& controller = root.CreateChild("GameController").AddComponent<GameController>();
     controller.m_timeController = timer;
