@@ -312,6 +312,10 @@ TEST_F(PveRoadTripTest, NodeOneWonByTouchesThenNodeTwoLostGivenUpRetriedAndClose
         },
         10.0);
     ASSERT_FALSE(climb.empty());
+    // The count-up starts from the profile before the match: its first frame shows at
+    // most one step above it.
+    const auto within = [](const std::string& progress) { return std::stoi(progress.substr(0, progress.find('/'))); };
+    EXPECT_LE(within(climb.front()), within(ExperienceText(beforeWin->XP)) + 1) << testing::PrintToString(climb);
     EXPECT_EQ(climb.back(), ExperienceText(afterWin->XP)) << testing::PrintToString(climb);
     EXPECT_GT(climb.size(), 2u) << "the experience does not climb: " << testing::PrintToString(climb);
     EXPECT_EQ(screen->m_topBar->m_foodText->Text(), std::to_string(afterWin->Food));
