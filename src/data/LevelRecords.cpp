@@ -37,15 +37,14 @@ constexpr std::array<std::pair<std::string_view, Rule>, 6> k_currencyOrder = {{
 
 RichStarredLoot::RichStarredLoot(RandomSource& random, const StarredLoot& configured) {
     for (const auto& [name, rule] : k_currencyOrder) {
-        const std::string key(name);
-        const std::string* text = configured.Currencies.FindValue(key);
-        if (text == nullptr) continue;
+        const std::optional<std::string_view> text = configured.Currencies.Find(name);
+        if (!text) continue;
         const int amount = rule == Rule::Range ? ProfileHelpers::ResolveRandom(*text, random)
                                                : ProfileHelpers::ResolvePercentage(*text, random);
-        Currencies.insert_or_assign(key, amount);
+        Currencies.insert_or_assign(std::string(name), amount);
     }
     for (const auto& [element, text] : configured.Essences)
-        Essences.insert_or_assign(element, EssenceAmount(text, element, random));
+        Essences.insert_or_assign(std::string(element), EssenceAmount(text, element, random));
 }
 
 } // namespace data

@@ -3,6 +3,7 @@
 #include "board/rules/OrbesDestroyed.h"
 #include "data/AlienData.h"
 #include "data/LootRecords.h"
+#include "data/PackedTextMap.h"
 #include "json/Json.h"
 
 #include <cstdint>
@@ -25,9 +26,10 @@ class RandomSource;
 using EnemyTable = json::OrderedMap<std::string, json::OrderedMap<std::string, AlienData>>;
 
 // Configured loot of one star count: amounts as rules in text ("10+5", "30%", "5").
+// Every level of the tables holds six of these, so their maps are packed.
 struct StarredLoot {
-    json::OrderedMap<std::string, std::string> Currencies;
-    json::OrderedMap<std::string, std::string> Essences; // element name to a whole number
+    PackedTextMap Currencies;
+    PackedTextMap Essences; // element name to a whole number
 
     static constexpr auto JsonMembers() {
         return std::tuple{

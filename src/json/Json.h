@@ -413,9 +413,21 @@ bool ReadRecord(Source& source, T& out, ReadContext& context) {
         context);
 }
 
+// A converter that also declares
+//     static bool ReadFrom(json::detail::Source& source, T& out, json::detail::ReadContext& context);
+// is read straight from the document instead of through a generic value (a small record
+// read tens of thousands of times in one document). Same contract as the reads here:
+// false after recording the error in the context; `out` is discarded then.
+template <class T>
+concept ReadsFromSource = requires(Source& source, T& out, ReadContext& context) {
+    { Converter<T>::ReadFrom(source, out, context) } -> std::same_as<bool>;
+};
+
 template <class T>
 bool ReadAny(Source& source, T& out, ReadContext& context) {
-    if constexpr (Converted<T>) {
+    if constexpr (ReadsFromSource<T>) {
+        return Converter<T>::ReadFrom(source, out, context);
+    } else if constexpr (Converted<T>) {
         Value tree;
         if (!ReadTree(source, tree, context)) return false;
         T converted = out;

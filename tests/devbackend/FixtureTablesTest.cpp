@@ -51,7 +51,7 @@ TEST_F(FixtureTablesTest, ReadsAndParsesEachVersionOfTheFileOnce) {
 
     const auto first = tables.Current();
     ASSERT_TRUE(first->parsed) << first->error;
-    EXPECT_EQ(first->text, FixtureText("tables/props.json"));
+    EXPECT_EQ(tables.CurrentWithText().text, FixtureText("tables/props.json"));
     EXPECT_EQ(first->version, "2024.03.1");
     EXPECT_TRUE(first->tables->Missions.Has());
     EXPECT_EQ(tables.Current(), first) << "an unchanged file is neither read nor parsed again";
@@ -60,7 +60,7 @@ TEST_F(FixtureTablesTest, ReadsAndParsesEachVersionOfTheFileOnce) {
     const auto second = tables.Current();
     ASSERT_TRUE(second->parsed) << second->error;
     EXPECT_EQ(second->version, "2025.11.20-b");
-    EXPECT_EQ(second->text, TablesOfVersion("2025.11.20-b"));
+    EXPECT_EQ(tables.CurrentWithText().text, TablesOfVersion("2025.11.20-b"));
     EXPECT_NE(second->tables, first->tables);
     EXPECT_EQ(tables.Current(), second);
     EXPECT_EQ(heard, (std::vector<std::string>{"2024.03.1", "2025.11.20-b"}));
@@ -80,7 +80,7 @@ TEST_F(FixtureTablesTest, ARefusedOrMissingVersionIsServedAsItStandsAndKeepsTheL
     Write(R"({"Version":"2030.1","Aliens":[]})");
     const auto refused = tables.Current();
     EXPECT_FALSE(refused->parsed);
-    EXPECT_EQ(refused->text, R"({"Version":"2030.1","Aliens":[]})");
+    EXPECT_EQ(tables.CurrentWithText().text, R"({"Version":"2030.1","Aliens":[]})");
     EXPECT_EQ(refused->version, "2030.1");
     EXPECT_EQ(refused->tables, good->tables);
     EXPECT_FALSE(refused->error.empty());
@@ -88,13 +88,13 @@ TEST_F(FixtureTablesTest, ARefusedOrMissingVersionIsServedAsItStandsAndKeepsTheL
 
     Write("not json");
     const auto unreadable = tables.Current();
-    EXPECT_EQ(unreadable->text, "not json");
+    EXPECT_EQ(tables.CurrentWithText().text, "not json");
     EXPECT_EQ(unreadable->version, std::nullopt);
     EXPECT_EQ(unreadable->tables, good->tables);
 
     fs::remove(m_file);
     const auto missing = tables.Current();
-    EXPECT_EQ(missing->text, std::nullopt);
+    EXPECT_EQ(tables.CurrentWithText().text, std::nullopt);
     EXPECT_EQ(missing->version, std::nullopt);
     EXPECT_EQ(missing->tables, good->tables);
     EXPECT_EQ(heard, 1);

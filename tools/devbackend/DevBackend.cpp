@@ -175,11 +175,11 @@ void DevBackend::AddFixtureRoutes() {
     });
 
     m_routes.Add("GET", "/props-client", [this](const ServerRequest&) {
-        const std::shared_ptr<const FixtureTables::Snapshot> tables = m_fixtureTables.Current();
-        if (!tables->text) {
+        FixtureTables::Served tables = m_fixtureTables.CurrentWithText();
+        if (!tables.text) {
             return ServerResponse::Error(500, "game tables missing from the fixtures");
         }
-        return ServerResponse::Json(*tables->text);
+        return ServerResponse::Json(std::move(*tables.text));
     });
 
     m_routes.Add("POST", "/props-version", [this](const ServerRequest&) {

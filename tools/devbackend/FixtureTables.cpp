@@ -78,17 +78,29 @@ std::shared_ptr<const FixtureTables::Snapshot> FixtureTables::Current() {
     return current;
 }
 
+FixtureTables::Served FixtureTables::CurrentWithText() {
+    // A few tries: a file that keeps changing under the reads is served as last read.
+    constexpr int k_tries = 3;
+    for (int attempt = 1;; ++attempt) {
+        Served served{Current(), ReadFixtureFile(m_file)};
+        const Stamp stamp = StampNow();
+        std::lock_guard lock(m_mutex);
+        if ((m_current == served.snapshot && m_stamp == stamp) || attempt == k_tries) return served;
+    }
+}
+
 std::shared_ptr<const FixtureTables::Snapshot> FixtureTables::Read(std::shared_ptr<const Snapshot> previous) {
     auto snapshot = std::make_shared<Snapshot>();
-    snapshot->text = ReadFixtureFile(m_file);
-    if (!snapshot->text) {
+    // Dropped at the end of this read: only the version and the parsed set are kept.
+    std::optional<std::string> text = ReadFixtureFile(m_file);
+    if (!text) {
         snapshot->error = "the game tables " + m_file.filename().string() + " are missing";
-    } else if (const json::Result loaded = m_props.LoadProps(*snapshot->text); loaded) {
+    } else if (const json::Result loaded = m_props.LoadProps(*text); loaded) {
         snapshot->parsed = true;
         snapshot->version = m_props.Version().value_or("");
     } else {
         snapshot->error = loaded.Message();
-        if (TablesVersion version; json::Read(*snapshot->text, version)) snapshot->version = std::move(version.Version);
+        if (TablesVersion version; json::Read(*text, version)) snapshot->version = std::move(version.Version);
     }
     // A refused version leaves the last set that parsed in use.
     snapshot->tables = m_props.Tables();

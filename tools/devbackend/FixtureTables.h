@@ -13,12 +13,13 @@
 
 namespace devbackend {
 
-// The backend's game tables file: its text ("/props-client"), its "Version"
-// ("/props-version") and its parsed tables, one copy that the backend's rules and
-// handlers share. The file is read and parsed once per version of it: a request only
-// looks at the file's size and modification time, and a file changed since (a developer
-// editing the tables of a running backend) is read and parsed again, so what is served
-// is always the file as it stands.
+// The backend's game tables file: its "Version" ("/props-version") and its parsed tables,
+// one copy that the backend's rules and handlers share, and its text ("/props-client").
+// The file is parsed once per version of it: a request only looks at the file's size and
+// modification time, and a file changed since (a developer editing the tables of a running
+// backend) is read and parsed again, so what is served is always the file as it stands.
+// The text is not kept once parsed: it is as large as the parsed set, and a client takes
+// it once per start, so CurrentWithText reads it again for that one answer.
 //
 // Safe to call from any thread.
 // A fixture file's bytes; none when it is missing, unreadable or above
@@ -30,8 +31,6 @@ public:
     static constexpr std::uintmax_t k_maxBytes = 64u << 20;
 
     struct Snapshot {
-        // The file's bytes; none when it is missing, unreadable or above k_maxBytes.
-        std::optional<std::string> text;
         // The document's "Version" ("" when it has none); none when the text is not a
         // JSON object of that shape.
         std::optional<std::string> version;
@@ -52,6 +51,16 @@ public:
 
     // The file as it stands, read and parsed now if it changed since the last call. Never null.
     std::shared_ptr<const Snapshot> Current();
+
+    struct Served {
+        std::shared_ptr<const Snapshot> snapshot; // never null
+        // The bytes of that version of the file; none when it is missing, unreadable or
+        // above k_maxBytes.
+        std::optional<std::string> text;
+    };
+    // Current(), with the file's bytes read now. A file changed while it was read is taken
+    // again, so the text is always the one of the version handed out with it.
+    Served CurrentWithText();
     void SetListener(Listener listener);
 
 private:

@@ -1,0 +1,102 @@
+#include "data/PackedTextMap.h"
+
+namespace data {
+namespace {
+
+void AppendLength(std::string& bytes, std::size_t length) {
+    while (length >= 0x80) {
+        bytes.push_back(static_cast<char>((length & 0x7F) | 0x80));
+        length >>= 7;
+    }
+    bytes.push_back(static_cast<char>(length));
+}
+
+std::size_t TakeLength(std::string_view bytes, std::size_t& at) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) return length;
+    }
+}
+
+void AppendEntry(std::string& bytes, std::string_view key, std::string_view value) {
+    AppendLength(bytes, key.size());
+    AppendLength(bytes, value.size());
+    bytes.append(key);
+    bytes.append(value);
+}
+
+} // namespace
+
+void PackedTextMap::const_iterator::Decode() {
+    if (m_at >= m_bytes.size()) {
+        m_at = m_bytes.size();
+        return;
+    }
+    std::size_t at = m_at;
+    const std::size_t keySize = TakeLength(m_bytes, at);
+    const std::size_t valueSize = TakeLength(m_bytes, at);
+    m_entry = {m_bytes.substr(at, keySize), m_bytes.substr(at + keySize, valueSize)};
+    m_next = at + keySize + valueSize;
+}
+
+std::size_t PackedTextMap::size() const { return static_cast<std::size_t>(std::distance(begin(), end())); }
+
+std::optional<std::string_view> PackedTextMap::Find(std::string_view key) const {
+    for (const auto& [entryKey, value] : *this) {
+        if (entryKey == key) return value;
+    }
+    return std::nullopt;
+}
+
+void PackedTextMap::insert_or_assign(std::string_view key, std::string_view value) {
+    if (!contains(key)) {
+        AppendEntry(m_bytes, key, value);
+        return;
+    }
+    // Rebuilt with the new value in the key's place; `key` and `value` may point into the
+    // bytes being replaced, so the old bytes stay alive until the end.
+    std::string rebuilt;
+    rebuilt.reserve(m_bytes.size() + value.size());
+    for (const auto& [entryKey, entryValue] : *this) AppendEntry(rebuilt, entryKey, entryKey == key ? value : entryValue);
+    m_bytes.swap(rebuilt);
+}
+
+} // namespace data
+
+void json::Converter<data::PackedTextMap>::Write(json::Writer& writer, const data::PackedTextMap& map) {
+    writer.BeginObject();
+    for (const auto& [key, value] : map) {
+        writer.Key(key);
+        writer.Value(value);
+    }
+    writer.EndObject();
+}
+
+json::Result json::Converter<data::PackedTextMap>::Read(const json::Value& value, data::PackedTextMap& out) {
+    return json::Read(value, out);
+}
+
+// As json::OrderedMap<std::string, std::string> reads, message for message: null is the
+// empty map, a repeated key takes the later value in its first place.
+bool json::Converter<data::PackedTextMap>::ReadFrom(json::detail::Source& source, data::PackedTextMap& out,
+                                                    json::detail::ReadContext& context) {
+    const json::detail::SourceKind kind = json::detail::ExpectContainer(source, json::detail::SourceKind::Object, context);
+    if (kind == json::detail::SourceKind::Invalid) return false;
+    out.clear();
+    if (kind == json::detail::SourceKind::Null) return true;
+    std::string text;
+    const bool ok = source.Members(
+        [&](std::string_view key, json::detail::Source& value) {
+            if (value.ReadString(text, context)) {
+                out.insert_or_assign(key, text);
+                return true;
+            }
+            context.AddKey(key);
+            return false;
+        },
+        context);
+    if (ok) out.shrink_to_fit();
+    return ok;
+}
