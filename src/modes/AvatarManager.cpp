@@ -98,12 +98,12 @@ AvatarManager& AvatarManager::Build(engine::GameObject& parent) {
     panel.m_usernameText = &NicknameField(frame);
     panel.m_nicknameError = &ErrorMark(frame, "IMG_NicknameError", {0.f, 345.f}, k_nicknameErrorText);
 
-    engine::GameObject& avatars = PopupLayout::Child(frame, std::string(k_avatarsName), {0.f, -40.f}, {780.f, 700.f});
+    engine::GameObject& avatars = PopupLayout::Child(frame, std::string(k_avatarsName), {0.f, -40.f}, {864.f, 700.f});
     engine::GridLayoutGroup& grid = avatars.AddComponent<engine::GridLayoutGroup>();
-    grid.SetCellSize({220.f, 220.f});
-    grid.SetSpacing({60.f, 20.f});
+    grid.SetCellSize({AvatarView::k_size, AvatarView::k_size});
+    grid.SetSpacing({16.f, 16.f});
     grid.SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
-    grid.SetConstraintCount(3);
+    grid.SetConstraintCount(5);
     panel.m_parent = &avatars;
     panel.m_avatarTemplate = AvatarView::MakeTemplate();
     panel.m_avatarError = &ErrorMark(frame, "IMG_AvatarError", {0.f, -430.f}, k_avatarErrorText);
@@ -157,6 +157,10 @@ void AvatarManager::LoadAvatars() {
         return;
     }
     const std::shared_ptr<const data::GameTables> tables = data::PropsData::Instance().Tables();
+    if (!tables || !tables->Avatars.Has()) {
+        Log().Error("AvatarManager: the game tables hold no avatar list");
+        return;
+    }
     const std::shared_ptr<const data::SpeciesManager> species = data::SpeciesManager::Instance();
     for (const std::string& name : tables->Avatars.Get()) {
         // The tables' bubble entry names the picture; the drawing is the

@@ -23,15 +23,15 @@ std::shared_ptr<engine::ObjectTemplate> AvatarView::MakeTemplate() {
 }
 
 void AvatarView::Build(engine::GameObject& root) {
-    root.SetUiRectSize({220.f, 220.f});
+    root.SetUiRectSize({k_size, k_size});
     AvatarView& view = root.AddComponent<AvatarView>();
     // The ring sits behind the bubble and shows around it.
-    engine::GameObject& ring = PopupLayout::Child(root, "IMG_Selected", {}, {220.f, 220.f});
+    engine::GameObject& ring = PopupLayout::Child(root, "IMG_Selected", {}, {k_size, k_size});
     PopupLayout::AddImage(ring, "", k_ringColor);
     ring.SetActive(false);
     view.m_selected = &ring;
     // The bubble is the button.
-    engine::GameObject& bubble = PopupLayout::Child(root, "BTN_Select", {}, {184.f, 184.f});
+    engine::GameObject& bubble = PopupLayout::Child(root, "BTN_Select", {}, {k_size - 24.f, k_size - 24.f});
     engine::Image& image = PopupLayout::AddImage(bubble, "", k_slotColor, true);
     engine::Button& select = bubble.AddComponent<engine::Button>();
     select.SetTargetGraphic(&image);

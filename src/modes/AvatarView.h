@@ -22,8 +22,9 @@ namespace modes {
 // the avatar value the server stores.
 class AvatarView : public shell::BaseComponent {
 public:
-    // The choice template: a 220 x 220 bubble with its selection ring and the
-    // button over the whole of it.
+    // Reference pixels, the side of a choice.
+    static constexpr float k_size = 160.f;
+    // The choice template: the bubble, which is its button, over the selection ring.
     static std::shared_ptr<engine::ObjectTemplate> MakeTemplate();
     static void Build(engine::GameObject& root);
 
