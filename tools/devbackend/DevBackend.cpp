@@ -67,6 +67,7 @@ DevBackend::DevBackend(DevBackendOptions options)
     });
     (void)m_fixtureTables.Current();
     m_deeplinks.Register(m_commands);
+    m_avatarFriends.Register(m_commands);
     m_pvp.Register(m_routes, m_commands);
     m_pvpLobby.Register(m_commands);
     m_sockets.SetTokenCheck(

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devbackend/AccountStore.h"
+#include "devbackend/AvatarFriendsHandlers.h"
 #include "devbackend/CommandEndpoint.h"
 #include "devbackend/DeeplinkHandler.h"
 #include "devbackend/FixtureTables.h"
@@ -154,6 +155,7 @@ private:
     LevelHandlers m_levelHandlers{[this] { return RuleTables(); }, [this] { return m_profileHandlers.Now().ToUnixSeconds(); }};
     PaymentHandler m_payments;
     DeeplinkHandler m_deeplinks;
+    AvatarFriendsHandlers m_avatarFriends{[this] { return RuleTables(); }};
     PvpServer m_pvp{m_accounts, m_profiles, m_sockets, [this] { return RuleTables(); }};
     PvpLobbyHandlers m_pvpLobby{[this] { return RuleTables(); }};
     mutable std::mutex m_propsVersionMutex;
