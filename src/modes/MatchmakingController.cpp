@@ -30,6 +30,7 @@
 #include "engine/ui/Label.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
+#include "modes/AvatarManager.h"
 #include "modes/LeagueController.h"
 #include "modes/MatchmakingManager.h"
 #include "modes/MatchmakingResponse.h"
@@ -120,11 +121,16 @@ void MatchmakingController::Start() {
         SetActive(comingSoon, false);
         const bool complete = profile && !profile->Avatar.value_or("").empty() && !profile->Nickname.value_or("").empty();
         if (!complete) {
-            SetActive(avatarManager, true);
+            SetObjectActive(avatarManager, true);
         } else {
             setProfileData();
         }
-        // The avatar panel's OnSubmit calls setProfileData once the panel is built here.
+        if (AvatarManager* panel = avatarManager.Get()) {
+            const engine::Ref<MatchmakingController> self(*this);
+            m_submitToken = panel->OnSubmit.Add([self] {
+                if (MatchmakingController* lobby = self.Get()) lobby->setProfileData();
+            });
+        }
     } else {
         SetObjectActive(m_joinPVPButton, false);
         if (LeagueController* panel = league.Get()) panel->hidePvpForUnderFourLevelPlayers();
@@ -132,7 +138,8 @@ void MatchmakingController::Start() {
     }
 
     const bool emailStaff = EmailStaff();
-    m_matchmaking = &MatchmakingManager::Instance();
+    m_matchmaking = MatchmakingManager::WeakInstance();
+    MatchmakingManager* matchmaking = Matchmaking();
     SetText(m_currentRankTxt, std::to_string(profile ? profile->Trophies : 0));
 
     if (!OpenByRulesLevel(emailStaff)) {
@@ -149,19 +156,19 @@ void MatchmakingController::Start() {
     }
     SetObjectActive(m_joinPVPButtonHumans, false);
 
-    m_leftToken = m_matchmaking->OnLeft.Add([self](bool enabled) {
+    m_leftToken = matchmaking->OnLeft.Add([self](bool enabled) {
         if (MatchmakingController* lobby = self.Get()) lobby->SetWaitingRival(enabled);
     });
-    m_rivalToken = m_matchmaking->OnRivalFound.Add([self](const MatchmakingResponse& response) {
+    m_rivalToken = matchmaking->OnRivalFound.Add([self](const MatchmakingResponse& response) {
         if (MatchmakingController* lobby = self.Get()) lobby->StartPVP(response);
     });
-    m_playersToken = m_matchmaking->OnUpdateCurrentPlayers.Add([self](const std::string& players) {
+    m_playersToken = matchmaking->OnUpdateCurrentPlayers.Add([self](const std::string& players) {
         if (MatchmakingController* lobby = self.Get()) lobby->UpdateCurrentPlayers(players);
     });
-    m_offToken = m_matchmaking->OnMatchMakingStatusOff.Add([self] {
+    m_offToken = matchmaking->OnMatchMakingStatusOff.Add([self] {
         if (MatchmakingController* lobby = self.Get()) lobby->OnMatchMakingOff();
     });
-    m_matchmaking->GetMatchMakingStatus();
+    matchmaking->GetMatchMakingStatus();
 
     backend::WebSocketWrapper& channel = MatchmakingManager::WebSocketWrapper();
     m_receivedToken = channel.OnReceived.Add([self](const std::string& message) {
@@ -174,21 +181,23 @@ void MatchmakingController::Start() {
 }
 
 void MatchmakingController::OnEnable() {
-    if (m_matchmaking != nullptr) m_matchmaking->GetMatchMakingStatus();
+    if (MatchmakingManager* matchmaking = Matchmaking()) matchmaking->GetMatchMakingStatus();
     if (m_started && !OpenByRulesLevel(BroadStaff())) ShowLockedPopup();
 }
 
 void MatchmakingController::OnDestroy() {
-    if (m_matchmaking != nullptr) {
-        m_matchmaking->OnJoined.Remove(m_joinedToken);
-        m_matchmaking->OnLeft.Remove(m_leftToken);
-        m_matchmaking->OnRivalFound.Remove(m_rivalToken);
-        m_matchmaking->OnUpdateCurrentPlayers.Remove(m_playersToken);
-        m_matchmaking->OnMatchMakingStatusOff.Remove(m_offToken);
+    if (MatchmakingManager* matchmaking = Matchmaking()) {
+        matchmaking->OnJoined.Remove(m_joinedToken);
+        matchmaking->OnLeft.Remove(m_leftToken);
+        matchmaking->OnRivalFound.Remove(m_rivalToken);
+        matchmaking->OnUpdateCurrentPlayers.Remove(m_playersToken);
+        matchmaking->OnMatchMakingStatusOff.Remove(m_offToken);
     }
-    backend::WebSocketWrapper& channel = MatchmakingManager::WebSocketWrapper();
-    channel.OnReceived.Remove(m_receivedToken);
-    channel.OnClosed.Remove(m_closedToken);
+    if (AvatarManager* panel = avatarManager.Get()) panel->OnSubmit.Remove(m_submitToken);
+    if (backend::WebSocketWrapper* channel = MatchmakingManager::ExistingWebSocketWrapper()) {
+        channel->OnReceived.Remove(m_receivedToken);
+        channel->OnClosed.Remove(m_closedToken);
+    }
 }
 
 void MatchmakingController::ShowLockedPopup() {
@@ -242,16 +251,17 @@ void MatchmakingController::StartTimer(std::string_view name, void (MatchmakingC
 
 void MatchmakingController::Join() {
     shell::PlayEffectSound(shell::SoundsDictionary::ENTER_WORLD);
-    if (m_matchmaking == nullptr) return;
-    m_matchmaking->OnJoined.Clear();
+    MatchmakingManager* matchmaking = Matchmaking();
+    if (matchmaking == nullptr) return;
+    matchmaking->OnJoined.Clear();
     const engine::Ref<MatchmakingController> self(*this);
-    m_joinedToken = m_matchmaking->OnJoined.Add([self] {
+    m_joinedToken = matchmaking->OnJoined.Add([self] {
         if (MatchmakingController* lobby = self.Get()) lobby->StartCheckStatus();
     });
     SetText(m_waitingForRivalTxt, RivalIn(countDownTimer));
     SetActive(loaderAnim, true);
     StartTimer(k_countDownTimer, &MatchmakingController::countDown);
-    m_matchmaking->JoinMatchmaking();
+    matchmaking->JoinMatchmaking();
 }
 
 void MatchmakingController::countDown() {
@@ -266,24 +276,26 @@ void MatchmakingController::countDown() {
 void MatchmakingController::StartCheckStatus() {
     SetWaitingRival(true);
     Log().Info("Entering where it should enter");
-    if (m_matchmaking != nullptr && m_matchmaking->b_checking) StartTimer(k_checkStatusTimer, &MatchmakingController::CheckStatus);
+    MatchmakingManager* matchmaking = Matchmaking();
+    if (matchmaking != nullptr && matchmaking->b_checking) StartTimer(k_checkStatusTimer, &MatchmakingController::CheckStatus);
 }
 
 void MatchmakingController::CheckStatus() {
     Log().Info("AND HERE???");
-    if (m_matchmaking != nullptr) m_matchmaking->CheckStatus(false);
+    if (MatchmakingManager* matchmaking = Matchmaking()) matchmaking->CheckStatus(false);
 }
 
 void MatchmakingController::StartCheckStatusOnlyHumans() {
     SetWaitingRival(true);
     Log().Info("Entering where it should enter");
-    if (m_matchmaking != nullptr && m_matchmaking->b_checking) {
+    MatchmakingManager* matchmaking = Matchmaking();
+    if (matchmaking != nullptr && matchmaking->b_checking) {
         StartTimer(k_checkStatusOnlyHumansTimer, &MatchmakingController::CheckStatusOnlyHumans);
     }
 }
 
 void MatchmakingController::CheckStatusOnlyHumans() {
-    if (m_matchmaking != nullptr) m_matchmaking->CheckStatus(true);
+    if (MatchmakingManager* matchmaking = Matchmaking()) matchmaking->CheckStatus(true);
 }
 
 void MatchmakingController::SetWaitingRival(bool enabled) {
@@ -293,7 +305,8 @@ void MatchmakingController::SetWaitingRival(bool enabled) {
 
 void MatchmakingController::LeaveMatchmaking() {
     shell::PlayEffectSound(shell::SoundsDictionary::KO_COMMON_CLICK);
-    if (m_matchmaking == nullptr || !m_matchmaking->b_checking) return;
+    MatchmakingManager* matchmaking = Matchmaking();
+    if (matchmaking == nullptr || !matchmaking->b_checking) return;
     CancelInvoke(k_checkStatusTimer);
     CancelInvoke(k_checkStatusOnlyHumansTimer);
     if (backend::CommandManager* commands = backend::CommandManager::Instance()) {
@@ -318,7 +331,7 @@ void MatchmakingController::LeaveMatchmaking() {
     } else {
         Log().Error("MatchmakingController: no command queue; the invitation stays");
     }
-    m_matchmaking->LeaveQueue();
+    matchmaking->LeaveQueue();
     CancelInvoke(k_countDownTimer);
     SetActive(loaderAnim, false);
     countDownTimer = k_countDownStart;
@@ -384,7 +397,7 @@ void MatchmakingController::PlayPVP(const std::string& message) {
     } else if (read.status == "Game Cancelled") {
         m_waitingForGame = false;
         SetText(m_waitingForRivalTxt, "Waiting...");
-        if (m_matchmaking != nullptr) m_matchmaking->b_checking = true;
+        if (MatchmakingManager* matchmaking = Matchmaking()) matchmaking->b_checking = true;
         countDownTimer = k_countDownStart;
         StartCheckStatus();
     } else if (read.status == "matchended") {

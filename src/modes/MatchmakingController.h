@@ -24,6 +24,7 @@ class TopBarManager;
 
 namespace modes {
 
+class AvatarManager;
 class LeagueController;
 class MatchmakingManager;
 struct MatchmakingResponse;
@@ -85,8 +86,7 @@ public:
     std::shared_ptr<engine::ObjectTemplate> m_genericPopup;
     engine::Ref<engine::Label> nickNameText;
     engine::Ref<engine::Image> profilePic;
-    // The avatar panel's object ("CNT_SetNicknameAvatar").
-    engine::Ref<engine::GameObject> avatarManager;
+    engine::Ref<AvatarManager> avatarManager;
     engine::Ref<engine::Label> friendCode;
     engine::Ref<shell::GenericNotificationPopup> m_pvpLocked;
     std::int32_t countDownTimer = k_countDownStart;
@@ -107,11 +107,14 @@ private:
     void StartTimer(std::string_view name, void (MatchmakingController::*tick)());
     void OnChannelClosed(int code, const std::string& reason);
 
-    MatchmakingManager* m_matchmaking = nullptr;
+    // The client this lobby subscribed to; null when it never did or is gone.
+    MatchmakingManager* Matchmaking() const { return m_matchmaking.lock().get(); }
+
+    std::weak_ptr<MatchmakingManager> m_matchmaking;
     bool m_started = false;
     bool m_waitingForGame = false;
     engine::EventToken m_joinedToken, m_leftToken, m_rivalToken, m_playersToken, m_offToken;
-    engine::EventToken m_receivedToken, m_closedToken;
+    engine::EventToken m_receivedToken, m_closedToken, m_submitToken;
 };
 
 }  // namespace modes

@@ -14,6 +14,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "modes/AvatarManager.h"
+#include "modes/FriendManager.h"
 #include "modes/LeagueController.h"
 #include "modes/MatchmakingController.h"
 #include "modes/PVPProfileEditor.h"
@@ -211,11 +213,10 @@ MatchmakingController& PvpLobbyBuilder::Build(engine::GameObject& canvas) {
     lobby.m_genericPopup = shell::GenericNotificationPopup::MakeTemplate();
 
     // The avatar panel "CNT_SetNicknameAvatar" (with its list "CNT_Avatars") and the
-    // friends panel are built here by their own builders once they land; until then
-    // the lobby shows an empty stand-in of the avatar panel.
-    engine::GameObject& avatarPanel = UiParts::Child(root, "CNT_SetNicknameAvatar", {0.f, 0.f}, {900.f, 1200.f});
-    avatarPanel.SetActive(false);
-    lobby.avatarManager = avatarPanel;
+    // hidden friends panel, each from its own builder, above the lobby.
+    lobby.avatarManager = AvatarManager::Build(root);
+    FriendManager& friends = FriendManager::Build(root);
+    friends.matchmakingController = lobbyObject;
     return lobby;
 }
 
