@@ -106,6 +106,12 @@ std::string LeagueController::getLeagueName(const Leagues& leagues, int goal) {
     return "Unknown";
 }
 
+float LeagueController::BarValue(int trophies, const data::LeaguesInfo& current, const data::LeaguesInfo& next) {
+    if (trophies < current.Goal) return 0.f;
+    const int span = next.Goal - current.Goal;
+    return span == 0 ? 1.f : static_cast<float>(trophies - current.Goal) / static_cast<float>(span);
+}
+
 std::shared_ptr<engine::Sprite> LeagueController::getLeagueColor(const std::string& name) const {
     static const std::pair<const char*, const char*> k_medals[] = {
         {"Wood", "ICON_Medal_Wood"},     {"Bronze", "ICON_Medal_Bronze"}, {"Silver", "ICON_Medal_Silver"},
@@ -158,13 +164,7 @@ void LeagueController::Start() {
         label->SetText(getLeagueName(next.Goal) + "/" + std::to_string(current.Goal));
     }
     const int span = next.Goal - current.Goal;
-    if (engine::Slider* slider = progressSlider.Get()) {
-        float value = 0.f;
-        if (trophies >= current.Goal) {
-            value = span == 0 ? 1.f : static_cast<float>(trophies - current.Goal) / static_cast<float>(span);
-        }
-        slider->SetValue(value);
-    }
+    if (engine::Slider* slider = progressSlider.Get()) slider->SetValue(BarValue(trophies, current, next));
     if (engine::Slider* slider = streakSlider.Get()) {
         slider->SetValue(static_cast<float>(streak) / static_cast<float>(k_streakLength));
     }
@@ -296,6 +296,9 @@ void LeagueController::OnChestReply(bool error, const std::string& reply) {
         m_continue = true;
         return;
     }
+    // A league chest ends no level: no level line and no stars.
+    if (engine::Label* levelLine = popup->m_levelCompleted.Get()) levelLine->GetGameObject().SetActive(false);
+    popup->m_stars.clear();
     const engine::Ref<LeagueController> self(*this);
     const engine::Ref<engine::GameObject> chest(made);
     popup->ShowPopup(

@@ -56,6 +56,9 @@ public:
     // The first league whose goal is `goal`; "Unknown" when none is.
     static std::string getLeagueName(int goal);
     static std::string getLeagueName(const Leagues& leagues, int goal);
+    // The league bar's value, 0 to 1: the trophies' share of the span from the current
+    // league's goal to the next one's; 0 below the current goal, 1 in the top league.
+    static float BarValue(int trophies, const data::LeaguesInfo& current, const data::LeaguesInfo& next);
 
     // The developer cheat match's switches, shared with the lobby; nothing in the
     // game sets CheatMatch or CheatMatchAction.

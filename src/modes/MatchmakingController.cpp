@@ -38,6 +38,7 @@
 #include "shell/GenericNotificationPopup.h"
 #include "shell/LoadingType.h"
 #include "shell/ManageScenes.h"
+#include "shell/SceneTable.h"
 #include "shell/SoundsDictionary.h"
 #include "shell/TopBarManager.h"
 
@@ -206,9 +207,14 @@ void MatchmakingController::ShowLockedPopup() {
             Log().Error("MatchmakingController: no locked popup to copy");
             return;
         }
-        engine::GameObject* root = &GetGameObject();
-        while (root->Parent() != nullptr) root = root->Parent();
-        m_pvpLocked = GetEngine().Instantiate(*m_genericPopup, root).GetComponentInChildren<shell::GenericNotificationPopup>(true);
+        engine::GameObject* root = m_lockedPopupParent.Get();
+        if (root == nullptr) {
+            root = &GetGameObject();
+            while (root->Parent() != nullptr) root = root->Parent();
+        }
+        engine::GameObject& made = GetEngine().Instantiate(*m_genericPopup, root);
+        shell::SceneTable::Stretch(made);
+        m_pvpLocked = made.GetComponentInChildren<shell::GenericNotificationPopup>(true);
         if (!m_pvpLocked) return;
     }
     m_pvpLocked->ShowGenericNotification(k_lockedBody, k_lockedTitle, "", {}, "", {});
@@ -387,12 +393,15 @@ void MatchmakingController::PlayPVP(const std::string& message) {
         Log().Info("[MatchmakingController] Game Ready! " + read.currentPlayer + " is the first.");
         battle::MatchSetupData::Instance().SetNextMatchPVP(std::nullopt, read);
         Log().Info(std::string("Is a cheat match? ") + (LeagueController::CheatMatch ? "True" : "False"));
+#if KARVO_DEVTOOLS
+        // The developer cheat match plays its action instead of the battle.
         if (LeagueController::CheatMatch) {
             battle::PVPClientMessage cheat;
             cheat.action = LeagueController::CheatMatchAction;
             MatchmakingManager::WebSocketWrapper().Send(json::Write(cheat));
             return;
         }
+#endif
         shell::ManageScenes::RequestChangeScene("Game", shell::LoadingType::PVP);
     } else if (read.status == "Game Cancelled") {
         m_waitingForGame = false;

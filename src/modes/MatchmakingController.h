@@ -89,6 +89,8 @@ public:
     engine::Ref<AvatarManager> avatarManager;
     engine::Ref<engine::Label> friendCode;
     engine::Ref<shell::GenericNotificationPopup> m_pvpLocked;
+    // Where the locked popup is made; none: the root of the lobby's hierarchy.
+    engine::Ref<engine::GameObject> m_lockedPopupParent;
     std::int32_t countDownTimer = k_countDownStart;
 
 protected:

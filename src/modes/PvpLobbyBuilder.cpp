@@ -95,10 +95,12 @@ std::shared_ptr<engine::SpriteAtlas> MedalAtlas() {
     return atlas;
 }
 
+#if KARVO_DEVTOOLS
 engine::Button& Hidden(engine::Button& button) {
     button.GetGameObject().SetActive(false);
     return button;
 }
+#endif
 
 LeagueController& BuildLeaguePanel(engine::GameObject& content) {
     engine::GameObject& root = UiParts::Child(content, "LeagueController", {0.f, 260.f}, {1000.f, 720.f});
@@ -122,7 +124,7 @@ LeagueController& BuildLeaguePanel(engine::GameObject& content) {
     league.barInitPos = UiParts::Child(milestones, "BarInitPos", {-k_barHalfWidth, 0.f}, {4.f, 4.f});
     league.barEndPos = UiParts::Child(milestones, "BarEndPos", {k_barHalfWidth, 0.f}, {4.f, 4.f});
     league.openReward = MarkerTemplate("MilestoneClaimed", k_claimedColor, "ICON_Chest_Open");
-    league.closeReward = MarkerTemplate("MilestoneUnclaimed", k_unclaimedColor, "ICON_Chest_Closed");
+    league.closeReward = MarkerTemplate("MilestoneUnclaimed", k_unclaimedColor, "");
     engine::GameObject& next = UiParts::Child(root, "IMG_NextLeague", {420.f, 20.f}, {110.f, 110.f});
     league.nextLeagueMedal = AddImage(next, {1.f, 1.f, 1.f, 1.f});
     league.nextLeagueText = AddText(root, "TXT_NextLeague", {0.f, -50.f}, {800.f, 70.f}, 44.f);
@@ -137,6 +139,7 @@ LeagueController& BuildLeaguePanel(engine::GameObject& content) {
     league.winStreakText = TextHolder(streak, "CNT_WinStreakText", {0.f, 30.f}, {700.f, 70.f}, 44.f);
     league.streakSlider = AddBar(streak, "IMG_Streak", {0.f, -35.f}, {600.f, 36.f}, k_streakColor);
 
+#if KARVO_DEVTOOLS
     // Developer switches of the cheat match: hidden, and nothing shows them.
     league.cheatWin = Hidden(UiParts::AddTextButton(root, "BTN_CheatWin", {-300.f, -330.f}, {200.f, 80.f},
                                                     k_joinColor, "Win", 40.f));
@@ -145,6 +148,7 @@ LeagueController& BuildLeaguePanel(engine::GameObject& content) {
     league.playOnlyHumansBtn = Hidden(UiParts::AddTextButton(root, "BTN_PlayOnlyHumans", {300.f, -330.f},
                                                              {200.f, 80.f}, k_joinColor, "Humans", 40.f));
 
+#endif
     league.rewardChest = economy::LootBoxPopupManager::MakeTemplate();
     return league;
 }
@@ -164,8 +168,10 @@ MatchmakingController& PvpLobbyBuilder::Build(engine::GameObject& canvas) {
     engine::GameObject& lobbyObject = UiParts::Child(root, "MatchmakingController", {0.f, -420.f}, {1000.f, 600.f});
     MatchmakingController& lobby = lobbyObject.AddComponent<MatchmakingController>();
     lobby.league = league;
-    lobby.m_currentRankTxt = AddText(lobbyObject, "TXT_CurrentRank", {-330.f, 250.f}, {300.f, 70.f}, 44.f);
-    lobby.m_currentPlayersTxt = AddText(lobbyObject, "TXT_CurrentPlayers", {330.f, 250.f}, {300.f, 70.f}, 44.f);
+    AddText(lobbyObject, "TXT_CurrentRankTitle", {-330.f, 280.f}, {300.f, 50.f}, 34.f, "#pvp_trophies");
+    lobby.m_currentRankTxt = AddText(lobbyObject, "TXT_CurrentRank", {-330.f, 225.f}, {300.f, 70.f}, 48.f);
+    AddText(lobbyObject, "TXT_CurrentPlayersTitle", {330.f, 280.f}, {300.f, 50.f}, 34.f, "#pvp_players");
+    lobby.m_currentPlayersTxt = AddText(lobbyObject, "TXT_CurrentPlayers", {330.f, 225.f}, {300.f, 70.f}, 48.f);
 
     // The player as the rival sees it.
     engine::GameObject& profile = UiParts::Child(root, "CNT_Profile", {0.f, 680.f}, {1000.f, 130.f});
@@ -211,6 +217,8 @@ MatchmakingController& PvpLobbyBuilder::Build(engine::GameObject& canvas) {
     lobby.m_maintenacePopUp = maintenance.GetComponentInChildren<shell::GenericNotificationPopup>(true);
     maintenance.SetActive(false);
     lobby.m_genericPopup = shell::GenericNotificationPopup::MakeTemplate();
+    // Under the lobby, so the bars stay above it: a locked player leaves by a tab.
+    lobby.m_lockedPopupParent = root;
 
     // The avatar panel "CNT_SetNicknameAvatar" (with its list "CNT_Avatars") and the
     // hidden friends panel, each from its own builder, above the lobby.

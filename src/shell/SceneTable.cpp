@@ -120,8 +120,12 @@ void SceneTable::BuildMenuScene(engine::Scene& scene) {
         modes::WorldMapBuilder::Build(canvasObject);
         NewLobbyManager::Build(canvasObject);
     }
-    modes::MatchmakingController* lobby =
-        scene.Name() == "Battle" ? &modes::PvpLobbyBuilder::Build(canvasObject) : nullptr;
+    modes::MatchmakingController* lobby = nullptr;
+    if (scene.Name() == "Battle") {
+        // The lobby fills the page: its name would show through.
+        title.GetGameObject().SetActive(false);
+        lobby = &modes::PvpLobbyBuilder::Build(canvasObject);
+    }
     TopBarManager& topBar = TopBarManager::Build(canvasObject);
     if (lobby != nullptr) lobby->topBarManager = topBar;
     BottonBarMenu::Build(canvasObject, scene.Name());

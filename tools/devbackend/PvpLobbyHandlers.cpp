@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "data/ProfileData.h"
 #include "data/ProfileHelpers.h"
 #include "data/RandomSource.h"
+#include "devbackend/SeededRandom.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
@@ -21,15 +21,6 @@ namespace devbackend {
 namespace {
 
 constexpr std::uint64_t k_chestSeed = 0x636865737473;
-
-class SeededChestRandom final : public data::RandomSource {
-public:
-    explicit SeededChestRandom(std::uint64_t seed) : m_engine(seed) {}
-    double NextDouble() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine); }
-
-private:
-    std::mt19937_64 m_engine;
-};
 
 struct ChestArgument {
     std::optional<std::string> Key;
@@ -103,7 +94,7 @@ data::Loot ResolveBox(const data::LootBox& box, data::RandomSource& random) {
 }  // namespace
 
 PvpLobbyHandlers::PvpLobbyHandlers(data::ProfileResolver::TablesSource tables)
-    : m_tables(std::move(tables)), m_random(std::make_unique<SeededChestRandom>(k_chestSeed)) {}
+    : m_tables(std::move(tables)), m_random(std::make_unique<SeededRandom>(k_chestSeed)) {}
 
 PvpLobbyHandlers::~PvpLobbyHandlers() = default;
 
