@@ -154,13 +154,7 @@ void EndPVP::updateProgressBar() {
             if (engine::Label* label = child->GetComponent<engine::Label>()) label->SetText(OfGoal(trophies, next.Goal));
         }
     }
-    if (!progressSlider) return;
-    const int span = next.Goal - current.Goal;
-    float value = 0.f;
-    if (trophies >= current.Goal) {
-        value = span == 0 ? 1.f : static_cast<float>(trophies - current.Goal) / static_cast<float>(span);
-    }
-    progressSlider->SetValue(value);
+    if (progressSlider) progressSlider->SetValue(LeagueController::BarValue(trophies, current, next));
 }
 
 engine::Routine EndPVP::addTrophiesToBarAnimation() {

@@ -10,6 +10,8 @@
 #include "economy/Mailbox.h"
 #include "economy/ProtoPopupResources.h"
 #include "economy/Shop.h"
+#include "modes/MatchmakingController.h"
+#include "modes/PvpLobbyBuilder.h"
 #include "modes/WorldMapBuilder.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -118,7 +120,14 @@ void SceneTable::BuildMenuScene(engine::Scene& scene) {
         modes::WorldMapBuilder::Build(canvasObject);
         NewLobbyManager::Build(canvasObject);
     }
-    TopBarManager::Build(canvasObject);
+    modes::MatchmakingController* lobby = nullptr;
+    if (scene.Name() == "Battle") {
+        // The lobby fills the page: its name would show through.
+        title.GetGameObject().SetActive(false);
+        lobby = &modes::PvpLobbyBuilder::Build(canvasObject);
+    }
+    TopBarManager& topBar = TopBarManager::Build(canvasObject);
+    if (lobby != nullptr) lobby->topBarManager = topBar;
     BottonBarMenu::Build(canvasObject, scene.Name());
     if (scene.Name() == "WorldMap") BuildLobbyPopups(root, canvasObject);
     if (scene.Name() == "Shop") root.AddComponent<economy::Shop>();

@@ -67,7 +67,9 @@ DevBackend::DevBackend(DevBackendOptions options)
     });
     (void)m_fixtureTables.Current();
     m_deeplinks.Register(m_commands);
+    m_avatarFriends.Register(m_commands);
     m_pvp.Register(m_routes, m_commands);
+    m_pvpLobby.Register(m_commands);
     m_sockets.SetTokenCheck(
         [this](const std::string& email, const std::string& token) { return m_accounts.ValidTokenFor(email, token); });
     // A link answer that points at another account carries that account's stored profile.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <exception>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "data/ProfileQueries.h"
 #include "data/RuleArithmetic.h"
 #include "data/RandomSource.h"
+#include "devbackend/SeededRandom.h"
 #include "json/Json.h"
 
 namespace devbackend {
@@ -26,15 +26,6 @@ using Refused = CommandEndpoint::CommandRefused;
 
 constexpr std::uint64_t k_lootSeed = 0x6c6f6f74;
 constexpr int k_maxStars = 3;
-
-class SeededLootRandom final : public data::RandomSource {
-public:
-    explicit SeededLootRandom(std::uint64_t seed) : m_engine(seed) {}
-    double NextDouble() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine); }
-
-private:
-    std::mt19937_64 m_engine;
-};
 
 struct StartLevelArguments {
     std::string LevelType;
@@ -81,7 +72,7 @@ void AddAll(json::OrderedMap<std::string, int>& into, const json::OrderedMap<std
 LevelHandlers::LevelHandlers(data::ProfileResolver::TablesSource tables, Clock clock)
     : m_tables(std::move(tables)),
       m_clock(clock ? std::move(clock) : Clock(SystemUnixSeconds)),
-      m_random(std::make_unique<SeededLootRandom>(k_lootSeed)) {}
+      m_random(std::make_unique<SeededRandom>(k_lootSeed)) {}
 
 LevelHandlers::~LevelHandlers() = default;
 
@@ -92,7 +83,7 @@ void LevelHandlers::Register(CommandEndpoint& commands) {
 
 void LevelHandlers::SetRandom(std::unique_ptr<data::RandomSource> random) {
     std::lock_guard lock(m_mutex);
-    m_random = random ? std::move(random) : std::make_unique<SeededLootRandom>(k_lootSeed);
+    m_random = random ? std::move(random) : std::make_unique<SeededRandom>(k_lootSeed);
 }
 
 CommandEndpoint::Outcome LevelHandlers::StartLevel(CommandEndpoint::Context& context) {

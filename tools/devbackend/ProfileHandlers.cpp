@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <exception>
-#include <random>
 #include <vector>
 
 #include "analytics/schema/StringifiedEvent.h"
 #include "data/MissionAssigner.h"
 #include "data/RandomSource.h"
 #include "devbackend/FixtureTables.h"
+#include "devbackend/SeededRandom.h"
 #include "json/Json.h"
 
 namespace devbackend {
@@ -17,15 +17,6 @@ namespace {
 using Refused = CommandEndpoint::CommandRefused;
 
 constexpr std::uint64_t k_randomSeed = 0x6b6172766f;
-
-class SeededRandom final : public data::RandomSource {
-public:
-    explicit SeededRandom(std::uint64_t seed) : m_engine(seed) {}
-    double NextDouble() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine); }
-
-private:
-    std::mt19937_64 m_engine;
-};
 
 // The backend stands for a remote server: its clock is the machine's, not the client's
 // injected one.
