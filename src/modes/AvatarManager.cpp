@@ -93,12 +93,12 @@ AvatarManager& AvatarManager::Build(engine::GameObject& parent) {
     engine::GameObject& frame = PopupLayout::Child(root, "IMG_Panel", {}, {960.f, 1400.f});
     PopupLayout::AddImage(frame, "", PopupLayout::k_panelColor, true);
     engine::GameObject& title = PopupLayout::Child(frame, "TXT_Title", {0.f, 600.f}, {880.f, 110.f});
-    PopupLayout::AddLabel(title, Text(k_titleText), 60.f);
+    PopupLayout::AddLabel(title, Text(k_titleText), 52.f);
 
     panel.m_usernameText = &NicknameField(frame);
     panel.m_nicknameError = &ErrorMark(frame, "IMG_NicknameError", {0.f, 345.f}, k_nicknameErrorText);
 
-    engine::GameObject& avatars = PopupLayout::Child(frame, std::string(k_avatarsName), {0.f, -40.f}, {864.f, 700.f});
+    engine::GameObject& avatars = PopupLayout::Child(frame, std::string(k_avatarsName), {0.f, 50.f}, {864.f, 520.f});
     engine::GridLayoutGroup& grid = avatars.AddComponent<engine::GridLayoutGroup>();
     grid.SetCellSize({AvatarView::k_size, AvatarView::k_size});
     grid.SetSpacing({16.f, 16.f});
@@ -106,7 +106,7 @@ AvatarManager& AvatarManager::Build(engine::GameObject& parent) {
     grid.SetConstraintCount(5);
     panel.m_parent = &avatars;
     panel.m_avatarTemplate = AvatarView::MakeTemplate();
-    panel.m_avatarError = &ErrorMark(frame, "IMG_AvatarError", {0.f, -430.f}, k_avatarErrorText);
+    panel.m_avatarError = &ErrorMark(frame, "IMG_AvatarError", {0.f, -250.f}, k_avatarErrorText);
 
     engine::GameObject& back = PopupLayout::Child(frame, "BTN_Back", {-220.f, -580.f}, {380.f, 140.f});
     panel.m_backButton = &PopupLayout::AddButton(back, "", PopupLayout::k_cancelColor, Text(k_backText));

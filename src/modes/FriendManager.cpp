@@ -75,11 +75,13 @@ FriendManager& FriendManager::Build(engine::GameObject& parent) {
     rows.SetChildAlignment(engine::TextAlignment::Top);
     rows.SetChildControlWidth(false);
     rows.SetChildControlHeight(false);
+    rows.SetChildForceExpandWidth(false);
+    rows.SetChildForceExpandHeight(false);
     friends.contentParent = &list;
     friends.m_rowTemplate = FriendsView::MakeTemplate();
 
     engine::GameObject& close = PopupLayout::Child(frame, "BTN_Close", {0.f, -580.f}, {380.f, 140.f});
-    friends.closePanelBtn = &PopupLayout::AddButton(close, "", PopupLayout::k_cancelColor, Text(k_closeText));
+    friends.closePanelBtn = &PopupLayout::AddButton(close, "", shell::SceneTable::k_buttonColor, Text(k_closeText));
     panel.SetActive(false);
 
     // The notice a row shows when its friend's match is gone; it outlives the row.
