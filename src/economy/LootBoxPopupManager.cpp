@@ -42,7 +42,15 @@ void LootBoxPopupManager::DeclareAssetFields(shell::AssetFields& fields) {
 }
 
 LootBoxPopupManager& LootBoxPopupManager::Build(engine::GameObject& parent) {
-    engine::GameObject& root = PopupParts::Overlay(parent, "LootBoxPopup", k_sortingOrder);
+    return Fill(PopupParts::Overlay(parent, "LootBoxPopup", k_sortingOrder));
+}
+
+std::shared_ptr<engine::ObjectTemplate> LootBoxPopupManager::MakeTemplate() {
+    return std::make_shared<engine::ObjectTemplate>(
+        "LootBoxPopup", [](engine::GameObject& root) { Fill(PopupParts::MakeOverlay(root, k_sortingOrder)); });
+}
+
+LootBoxPopupManager& LootBoxPopupManager::Fill(engine::GameObject& root) {
     LootBoxPopupManager& popup = root.AddComponent<LootBoxPopupManager>();
 
     engine::GameObject& stage = shell::UiParts::Child(root, "CNT_ChestStage", {0.f, 0.f}, {1080.f, 1400.f});

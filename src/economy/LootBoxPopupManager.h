@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/LootRecords.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Vector.h"
@@ -47,6 +48,9 @@ public:
     // Builds the (hidden) popup with a static chest under `parent`, a child of a
     // 1080 x 1920 reference canvas.
     static LootBoxPopupManager& Build(engine::GameObject& parent);
+    // The same popup as a template: each instance is one popup (hidden until shown)
+    // that goes, root and all, when it closes.
+    static std::shared_ptr<engine::ObjectTemplate> MakeTemplate();
 
     // The callbacks may be empty; the egg ones reach the claim popup.
     void ShowPopup(const data::Loot& lootBox, Action onClose, Action pvpOnOpenEgg = {}, Action pvpOnEndOpenEgg = {});
@@ -78,6 +82,7 @@ protected:
 
 private:
     void BindCamera();
+    static LootBoxPopupManager& Fill(engine::GameObject& root);
     engine::Routine ShakeLoop();
     engine::Routine ShowStars();
     engine::Routine AutoOpen();

@@ -44,6 +44,11 @@ MatchmakingManager& MatchmakingManager::Instance() {
     return *manager;
 }
 
+std::weak_ptr<MatchmakingManager> MatchmakingManager::WeakInstance() {
+    Instance();
+    return Holder();
+}
+
 Invitation& MatchmakingManager::invitation() { return InvitationHolder(); }
 
 backend::WebSocketWrapper& MatchmakingManager::WebSocketWrapper() {
@@ -52,6 +57,8 @@ backend::WebSocketWrapper& MatchmakingManager::WebSocketWrapper() {
         wrapper = std::make_unique<backend::WebSocketWrapper>(std::make_unique<platform::WebSocketBeastClient>());
     return *wrapper;
 }
+
+backend::WebSocketWrapper* MatchmakingManager::ExistingWebSocketWrapper() { return ChannelHolder().get(); }
 
 void MatchmakingManager::ResetWebSocketWrapper() { ChannelHolder().reset(); }
 

@@ -50,10 +50,15 @@ public:
     static constexpr std::int32_t k_pollsBeforeGivingUp = 3;
 
     static MatchmakingManager& Instance();
+    // The same manager held weakly: empty once ResetForTests has replaced it.
+    static std::weak_ptr<MatchmakingManager> WeakInstance();
     static Invitation& invitation();
 
     // The channel, made on first use over the platform's WebSocket transport.
     static backend::WebSocketWrapper& WebSocketWrapper();
+    // The channel when one was made; null otherwise (for handlers leaving it, which
+    // must not make a new one).
+    static backend::WebSocketWrapper* ExistingWebSocketWrapper();
     // Drops the channel (closing any connection with it), so that the next
     // use makes a fresh one: the holder outlives every engine, and a wrapper
     // attached to an engine must go before that engine does.

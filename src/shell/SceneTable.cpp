@@ -10,6 +10,8 @@
 #include "economy/Mailbox.h"
 #include "economy/ProtoPopupResources.h"
 #include "economy/Shop.h"
+#include "modes/MatchmakingController.h"
+#include "modes/PvpLobbyBuilder.h"
 #include "modes/WorldMapBuilder.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -118,7 +120,10 @@ void SceneTable::BuildMenuScene(engine::Scene& scene) {
         modes::WorldMapBuilder::Build(canvasObject);
         NewLobbyManager::Build(canvasObject);
     }
-    TopBarManager::Build(canvasObject);
+    modes::MatchmakingController* lobby =
+        scene.Name() == "Battle" ? &modes::PvpLobbyBuilder::Build(canvasObject) : nullptr;
+    TopBarManager& topBar = TopBarManager::Build(canvasObject);
+    if (lobby != nullptr) lobby->topBarManager = topBar;
     BottonBarMenu::Build(canvasObject, scene.Name());
     if (scene.Name() == "WorldMap") BuildLobbyPopups(root, canvasObject);
     if (scene.Name() == "Shop") root.AddComponent<economy::Shop>();

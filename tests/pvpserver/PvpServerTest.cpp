@@ -289,6 +289,13 @@ TEST_F(PvpServerTest, MatchmakingAnswersThePlayerOfTheToken) {
     EXPECT_EQ(Post("/mm/matchmakingstatus", m_a).body, R"({"matchmaking-status":"Maintenance","players":"0"})");
     m_backend.Pvp().SetMaintenance(false);
 
+    // A scripted answer serves the account's next join only, and queues nobody.
+    m_backend.Pvp().AnswerNextJoin(m_a.email, "NoInvitationFound");
+    const HttpResponse scripted = Post("/mm/joinlobby", m_a);
+    EXPECT_EQ(scripted.status, 200);
+    EXPECT_EQ(Reply(scripted), (std::vector<std::string>{"KO", "", "NoInvitationFound"}));
+    EXPECT_TRUE(m_backend.Pvp().Queue().empty());
+
     ASSERT_EQ(Post("/mm/joinlobby", m_a).status, 200);
     ASSERT_EQ(Post("/mm/joinlobby", m_b).status, 200);
     const std::string matchId = Reply(Post("/mm/userStatus", m_b))[1];

@@ -69,6 +69,7 @@ DevBackend::DevBackend(DevBackendOptions options)
     m_deeplinks.Register(m_commands);
     m_avatarFriends.Register(m_commands);
     m_pvp.Register(m_routes, m_commands);
+    m_pvpLobby.Register(m_commands);
     m_sockets.SetTokenCheck(
         [this](const std::string& email, const std::string& token) { return m_accounts.ValidTokenFor(email, token); });
     // A link answer that points at another account carries that account's stored profile.

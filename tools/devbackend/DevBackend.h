@@ -21,6 +21,7 @@
 #include "devbackend/PaymentHandler.h"
 #include "devbackend/ProfileHandlers.h"
 #include "devbackend/ProfileStore.h"
+#include "devbackend/PvpLobbyHandlers.h"
 #include "devbackend/PvpServer.h"
 #include "devbackend/RouteTable.h"
 #include "devbackend/ServiceEndpoints.h"
@@ -105,6 +106,8 @@ public:
     // Matchmaking ("/mm/..."), the PvP lockstep server on Sockets() and the server-decided
     // "GetLastPVPResult", with their settings and test hooks.
     PvpServer& Pvp() { return m_pvp; }
+    // The server-decided "OpenPvpChest" of the lobby's league chests.
+    PvpLobbyHandlers& PvpLobby() { return m_pvpLobby; }
     // What "/props-version" reports from now on; none: the fixture tables' version.
     void SetPropsVersion(std::optional<std::string> version);
     // The tables the shared rules and the handlers read: the backend's own copy of its
@@ -154,6 +157,7 @@ private:
     DeeplinkHandler m_deeplinks;
     AvatarFriendsHandlers m_avatarFriends{[this] { return RuleTables(); }};
     PvpServer m_pvp{m_accounts, m_profiles, m_sockets, [this] { return RuleTables(); }};
+    PvpLobbyHandlers m_pvpLobby{[this] { return RuleTables(); }};
     mutable std::mutex m_propsVersionMutex;
     std::optional<std::string> m_propsVersion;
     // None without a state file; loaded once, by the first Start().

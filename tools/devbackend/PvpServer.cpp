@@ -250,6 +250,11 @@ bool PvpServer::CloseBotChannel(const std::string& rivalEmail) {
     return false;
 }
 
+void PvpServer::AnswerNextJoin(const std::string& email, std::string status) {
+    std::lock_guard lock(m_mutex);
+    m_nextJoinStatus.insert_or_assign(email, std::move(status));
+}
+
 std::string PvpServer::MatchOf(const std::string& email) const {
     std::lock_guard lock(m_mutex);
     const std::shared_ptr<Match> match = FindByEmailLocked(email);
@@ -312,6 +317,11 @@ ServerResponse PvpServer::Join(const ServerRequest& request) {
     if (auto refused = Authenticate(request, player)) return *refused;
     std::lock_guard lock(m_mutex);
     if (m_maintenance) return Reply("KO", "", "Maintenance");
+    if (const auto scripted = m_nextJoinStatus.find(player.email); scripted != m_nextJoinStatus.end()) {
+        const std::string status = scripted->second;
+        m_nextJoinStatus.erase(scripted);
+        return Reply("KO", "", status);
+    }
     const bool queued =
         std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& entry) { return entry.email == player.email; });
     if (!queued && !FindByEmailLocked(player.email)) m_queue.push_back(player);

@@ -93,6 +93,10 @@ public:
     // ends as a lost connection.
     bool CloseChannel(const std::string& email);
     bool CloseBotChannel(const std::string& rivalEmail);
+    // The account's next "/mm/joinlobby" is answered 200 with result "KO" and this
+    // `status` (e.g. "NoInvitationFound": the friend's invitation is gone), and does
+    // not queue the player; the joins after it are served as usual.
+    void AnswerNextJoin(const std::string& email, std::string status);
 
     // What the server knows of a player's match, for tests: its id, empty when none.
     std::string MatchOf(const std::string& email) const;
@@ -152,6 +156,8 @@ private:
     std::map<std::string, std::shared_ptr<Match>> m_matches;
     // user id -> won, the last match's result until "GetLastPVPResult" takes it.
     std::map<std::string, bool> m_lastResults;
+    // e-mail -> the status its next join is answered with.
+    std::map<std::string, std::string> m_nextJoinStatus;
     bool m_botRival = false;
     std::optional<std::vector<data::AlienData>> m_botSquad;
     bool m_maintenance = false;
