@@ -190,6 +190,19 @@ TEST_F(FriendsTest, AJoinReplyWithoutInvitationShowsTheCancelledNoticeAndRemoves
         {"joined", false, R"({"result":"OK","matchId":"","status":"Joined"})", false, true},
     };
     ASSERT_TRUE(run.reached);
+    // From the backend: the friend's invitation is gone when the player plays it.
+    {
+        run.backend.Pvp().AnswerNextJoin(Email(), std::string(FriendsView::k_noInvitation));
+        FriendsView& view = AddRow(5);
+        ASSERT_TRUE(run.Press(view.leftButton->GetGameObject()));
+        ASSERT_TRUE(run.Until([&] { return NoticeShown(); }));
+        run.run->harness.Step();
+        EXPECT_EQ(friends->errorPopupBody->Text(), "Your match has been cancelled by your friend!!");
+        EXPECT_EQ(Rows(), 0u);
+        EXPECT_FALSE(MatchmakingManager::Instance().b_checking);
+        EXPECT_FALSE(MatchmakingManager::invitation().Inviter.has_value());
+        EXPECT_TRUE(run.backend.Pvp().MatchOf(Email()).empty());
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         MatchmakingManager::ResetForTests();
