@@ -171,6 +171,22 @@ TEST_F(FriendsTest, JoiningWithAFriendRecordsThePlayerAsInviterBothWays) {
         EXPECT_EQ(joined, 1);
         EXPECT_EQ(Rows(), row.rowStays ? before : before - 1);
         EXPECT_TRUE(log.Contains("JoinMatchmakingWithFriend"));
+        // The pair goes with the matchmaking client's later requests.
+        MatchmakingManager::Instance().CheckStatus(false);
+        ASSERT_TRUE(run.Until([&] {
+            for (const devbackend::ServerRequest& request : run.backend.RequestLog()) {
+                if (request.path == MatchmakingManager::k_pollPath) return true;
+            }
+            return false;
+        }));
+        for (const devbackend::ServerRequest& request : run.backend.RequestLog()) {
+            if (request.path != MatchmakingManager::k_pollPath) continue;
+            ASSERT_NE(request.Field("Inviter"), nullptr);
+            EXPECT_EQ(*request.Field("Inviter"), email);
+            ASSERT_NE(request.Field("Invited"), nullptr);
+            EXPECT_EQ(*request.Field("Invited"), k_friendEmail);
+        }
+        run.Settle();
     }
 }
 

@@ -6,7 +6,7 @@
 //
 //   {"action": "waitScene", "name": "WorldMap"}      the scene is loaded and active, no switch running
 //   {"action": "waitObject", "name": "BTN_JoinPVP"}  an active object of that name (or "A/B" path)
-//   {"action": "press", "name": "BTN_Submit"}        a touch on the centre of that object, once a
+//   {"action": "press", "name": "BTN_AvatarSubmit"}  a touch on the centre of that object, once a
 //                                                    touch there reaches it (nothing drawn above)
 //   {"action": "type", "name": "INP_Nickname", "text": "Quill"}   the input field takes the text
 //   {"action": "wait", "seconds": 2}                 real seconds pass
