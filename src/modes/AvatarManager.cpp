@@ -33,9 +33,6 @@ using shell::PopupLayout;
 
 logging::Logger& Log() { return logging::Logger::Instance(); }
 
-constexpr engine::Color k_fieldColor{0.95f, 0.95f, 0.97f, 1.f};
-constexpr engine::Color k_fieldTextColor{0.1f, 0.1f, 0.14f, 1.f};
-constexpr engine::Color k_placeholderColor{0.5f, 0.5f, 0.56f, 1.f};
 constexpr engine::Color k_errorColor{0.9f, 0.25f, 0.22f, 1.f};
 constexpr engine::Color k_submitColor{0.22f, 0.56f, 0.3f, 1.f};
 
@@ -64,21 +61,6 @@ engine::GameObject& ErrorMark(engine::GameObject& panel, const char* name, engin
     return mark;
 }
 
-engine::InputField& NicknameField(engine::GameObject& panel) {
-    engine::GameObject& object = PopupLayout::Child(panel, "INP_Nickname", {0.f, 440.f}, {760.f, 120.f});
-    engine::Image& background = PopupLayout::AddImage(object, "", k_fieldColor, true);
-    engine::InputField& field = object.AddComponent<engine::InputField>();
-    field.SetTargetGraphic(&background);
-    engine::GameObject& text = PopupLayout::Child(object, "Text", {}, {720.f, 100.f});
-    engine::Label& label = PopupLayout::AddLabel(text, "", 56.f);
-    label.SetColor(k_fieldTextColor);
-    field.SetTextComponent(&label);
-    engine::GameObject& placeholder = PopupLayout::Child(object, "Placeholder", {}, {720.f, 100.f});
-    PopupLayout::AddLabel(placeholder, Text(k_placeholderText), 56.f).SetColor(k_placeholderColor);
-    field.SetPlaceholder(&placeholder);
-    return field;
-}
-
 }  // namespace
 
 AvatarManager& AvatarManager::Build(engine::GameObject& parent) {
@@ -93,12 +75,13 @@ AvatarManager& AvatarManager::Build(engine::GameObject& parent) {
     engine::GameObject& frame = PopupLayout::Child(root, "IMG_Panel", {}, {960.f, 1400.f});
     PopupLayout::AddImage(frame, "", PopupLayout::k_panelColor, true);
     engine::GameObject& title = PopupLayout::Child(frame, "TXT_Title", {0.f, 600.f}, {880.f, 110.f});
-    PopupLayout::AddLabel(title, Text(k_titleText), 60.f);
+    PopupLayout::AddLabel(title, Text(k_titleText), 52.f);
 
-    panel.m_usernameText = &NicknameField(frame);
+    engine::GameObject& nickname = PopupLayout::Child(frame, "INP_Nickname", {0.f, 440.f}, {760.f, 120.f});
+    panel.m_usernameText = &PopupLayout::AddInputField(nickname, Text(k_placeholderText), 56.f);
     panel.m_nicknameError = &ErrorMark(frame, "IMG_NicknameError", {0.f, 345.f}, k_nicknameErrorText);
 
-    engine::GameObject& avatars = PopupLayout::Child(frame, std::string(k_avatarsName), {0.f, -40.f}, {864.f, 700.f});
+    engine::GameObject& avatars = PopupLayout::Child(frame, std::string(k_avatarsName), {0.f, 50.f}, {864.f, 520.f});
     engine::GridLayoutGroup& grid = avatars.AddComponent<engine::GridLayoutGroup>();
     grid.SetCellSize({AvatarView::k_size, AvatarView::k_size});
     grid.SetSpacing({16.f, 16.f});
@@ -106,11 +89,11 @@ AvatarManager& AvatarManager::Build(engine::GameObject& parent) {
     grid.SetConstraintCount(5);
     panel.m_parent = &avatars;
     panel.m_avatarTemplate = AvatarView::MakeTemplate();
-    panel.m_avatarError = &ErrorMark(frame, "IMG_AvatarError", {0.f, -430.f}, k_avatarErrorText);
+    panel.m_avatarError = &ErrorMark(frame, "IMG_AvatarError", {0.f, -250.f}, k_avatarErrorText);
 
-    engine::GameObject& back = PopupLayout::Child(frame, "BTN_Back", {-220.f, -580.f}, {380.f, 140.f});
+    engine::GameObject& back = PopupLayout::Child(frame, "BTN_AvatarBack", {-220.f, -580.f}, {380.f, 140.f});
     panel.m_backButton = &PopupLayout::AddButton(back, "", PopupLayout::k_cancelColor, Text(k_backText));
-    engine::GameObject& submit = PopupLayout::Child(frame, "BTN_Submit", {220.f, -580.f}, {380.f, 140.f});
+    engine::GameObject& submit = PopupLayout::Child(frame, "BTN_AvatarSubmit", {220.f, -580.f}, {380.f, 140.f});
     panel.m_submitButton = &PopupLayout::AddButton(submit, "", k_submitColor, Text(k_submitText));
     return panel;
 }

@@ -18,9 +18,6 @@ namespace {
 
 using shell::PopupLayout;
 
-constexpr engine::Color k_fieldColor{0.95f, 0.95f, 0.97f, 1.f};
-constexpr engine::Color k_fieldTextColor{0.1f, 0.1f, 0.14f, 1.f};
-constexpr engine::Color k_placeholderColor{0.5f, 0.5f, 0.56f, 1.f};
 constexpr engine::Color k_listColor{0.1f, 0.11f, 0.17f, 1.f};
 
 constexpr const char* k_openText = "#friends_open";
@@ -30,21 +27,6 @@ constexpr const char* k_addText = "#friends_add";
 constexpr const char* k_closeText = "#generic_ok";
 
 std::string Text(const char* key) { return shell::LocKit::Instance().Get(key); }
-
-engine::InputField& CodeField(engine::GameObject& panel) {
-    engine::GameObject& object = PopupLayout::Child(panel, "INP_FriendCode", {-150.f, 480.f}, {560.f, 120.f});
-    engine::Image& background = PopupLayout::AddImage(object, "", k_fieldColor, true);
-    engine::InputField& field = object.AddComponent<engine::InputField>();
-    field.SetTargetGraphic(&background);
-    engine::GameObject& text = PopupLayout::Child(object, "Text", {}, {520.f, 100.f});
-    engine::Label& label = PopupLayout::AddLabel(text, "", 52.f);
-    label.SetColor(k_fieldTextColor);
-    field.SetTextComponent(&label);
-    engine::GameObject& placeholder = PopupLayout::Child(object, "Placeholder", {}, {520.f, 100.f});
-    PopupLayout::AddLabel(placeholder, Text(k_codeText), 52.f).SetColor(k_placeholderColor);
-    field.SetPlaceholder(&placeholder);
-    return field;
-}
 
 }  // namespace
 
@@ -64,7 +46,8 @@ FriendManager& FriendManager::Build(engine::GameObject& parent) {
     PopupLayout::AddImage(frame, "", PopupLayout::k_panelColor, true);
     engine::GameObject& title = PopupLayout::Child(frame, "TXT_Title", {0.f, 610.f}, {880.f, 100.f});
     PopupLayout::AddLabel(title, Text(k_titleText), 60.f);
-    friends.codeInput = &CodeField(frame);
+    engine::GameObject& code = PopupLayout::Child(frame, "INP_FriendCode", {-150.f, 480.f}, {560.f, 120.f});
+    friends.codeInput = &PopupLayout::AddInputField(code, Text(k_codeText), 52.f);
     engine::GameObject& add = PopupLayout::Child(frame, "BTN_AddFriend", {300.f, 480.f}, {260.f, 120.f});
     friends.addFriendBtn = &PopupLayout::AddButton(add, "", shell::SceneTable::k_buttonColor, Text(k_addText), 48.f);
 
@@ -75,11 +58,13 @@ FriendManager& FriendManager::Build(engine::GameObject& parent) {
     rows.SetChildAlignment(engine::TextAlignment::Top);
     rows.SetChildControlWidth(false);
     rows.SetChildControlHeight(false);
+    rows.SetChildForceExpandWidth(false);
+    rows.SetChildForceExpandHeight(false);
     friends.contentParent = &list;
     friends.m_rowTemplate = FriendsView::MakeTemplate();
 
-    engine::GameObject& close = PopupLayout::Child(frame, "BTN_Close", {0.f, -580.f}, {380.f, 140.f});
-    friends.closePanelBtn = &PopupLayout::AddButton(close, "", PopupLayout::k_cancelColor, Text(k_closeText));
+    engine::GameObject& close = PopupLayout::Child(frame, "BTN_FriendsClose", {0.f, -580.f}, {380.f, 140.f});
+    friends.closePanelBtn = &PopupLayout::AddButton(close, "", shell::SceneTable::k_buttonColor, Text(k_closeText));
     panel.SetActive(false);
 
     // The notice a row shows when its friend's match is gone; it outlives the row.
@@ -92,7 +77,7 @@ FriendManager& FriendManager::Build(engine::GameObject& parent) {
     friends.errorPopupTitle = &PopupLayout::AddLabel(noticeTitle, "", 60.f);
     engine::GameObject& noticeBody = PopupLayout::Child(box, "TXT_Body", {0.f, 20.f}, {820.f, 220.f});
     friends.errorPopupBody = &PopupLayout::AddLabel(noticeBody, "", 48.f);
-    engine::GameObject& ok = PopupLayout::Child(box, "BTN_Ok", {0.f, -200.f}, {380.f, 140.f});
+    engine::GameObject& ok = PopupLayout::Child(box, "BTN_NoticeOk", {0.f, -200.f}, {380.f, 140.f});
     engine::Button& okButton = PopupLayout::AddButton(ok, "", shell::SceneTable::k_buttonColor, Text(k_closeText));
     const engine::Ref<engine::GameObject> noticeRef(notice);
     okButton.OnClick().AddListener([noticeRef] {

@@ -85,8 +85,8 @@ void FriendsView::Build(engine::GameObject& root) {
     PopupLayout::AddImage(root, "", k_rowColor);
     engine::GameObject& name = PopupLayout::Child(root, "TXT_UserName", {-210.f, 0.f}, {440.f, 110.f});
     view.UserName = &PopupLayout::AddLabel(name, "", 48.f, engine::TextAlignment::Left);
-    view.leftButton = &RowButton(root, "BTN_Left", 120.f, k_leftColor, view.leftButtonText);
-    view.rightButton = &RowButton(root, "BTN_Right", 340.f, PopupLayout::k_cancelColor, view.rightButtonText);
+    view.leftButton = &RowButton(root, "BTN_Left", 100.f, k_leftColor, view.leftButtonText);
+    view.rightButton = &RowButton(root, "BTN_Right", 330.f, PopupLayout::k_cancelColor, view.rightButtonText);
 }
 
 std::string FriendsView::UserNameTxt() const {

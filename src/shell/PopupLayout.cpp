@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "shell/SceneTable.h"
 
 namespace shell {
@@ -53,6 +54,25 @@ engine::Label& PopupLayout::AddLabel(engine::GameObject& object, std::string tex
     label.SetWordWrapping(true);
     label.SetRaycastTarget(false);
     return label;
+}
+
+engine::InputField& PopupLayout::AddInputField(engine::GameObject& object, std::string placeholder, float fontSize) {
+    constexpr engine::Color k_groundColor{0.95f, 0.95f, 0.97f, 1.f};
+    constexpr engine::Color k_textColor{0.1f, 0.1f, 0.14f, 1.f};
+    constexpr engine::Color k_placeholderColor{0.5f, 0.5f, 0.56f, 1.f};
+    constexpr float k_margin = 20.f;
+    engine::Image& ground = AddImage(object, "", k_groundColor, true);
+    engine::InputField& field = object.AddComponent<engine::InputField>();
+    field.SetTargetGraphic(&ground);
+    const engine::Vector2 size = object.UiRect().sizeDelta;
+    const engine::Vector2 inner{size.x - 2.f * k_margin, size.y - k_margin};
+    engine::Label& text = AddLabel(Child(object, "Text", {}, inner), "", fontSize);
+    text.SetColor(k_textColor);
+    field.SetTextComponent(&text);
+    engine::GameObject& shown = Child(object, "Placeholder", {}, inner);
+    AddLabel(shown, std::move(placeholder), fontSize).SetColor(k_placeholderColor);
+    field.SetPlaceholder(&shown);
+    return field;
 }
 
 engine::Button& PopupLayout::AddButton(engine::GameObject& object, const std::string& sprite, engine::Color color,

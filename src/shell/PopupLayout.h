@@ -13,6 +13,7 @@ namespace engine {
 class Canvas;
 class GameObject;
 class Image;
+class InputField;
 class Sprite;
 }  // namespace engine
 
@@ -43,6 +44,9 @@ public:
                                    engine::Color color = {1.f, 1.f, 1.f, 1.f}, bool raycastTarget = false);
     static engine::Label& AddLabel(engine::GameObject& object, std::string text, float fontSize,
                                    engine::TextAlignment alignment = engine::TextAlignment::Center);
+    // A one-line text field on a light ground: its label on a child "Text" and,
+    // shown while it is empty, `placeholder` on a child "Placeholder".
+    static engine::InputField& AddInputField(engine::GameObject& object, std::string placeholder, float fontSize);
     // A button with its image and, on a full-size child "Text", its label.
     static engine::Button& AddButton(engine::GameObject& object, const std::string& sprite, engine::Color color,
                                      std::string text, float fontSize = 56.f);

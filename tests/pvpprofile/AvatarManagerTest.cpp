@@ -102,7 +102,9 @@ TEST(AvatarManager, AMissingNicknameOrAvatarShowsOnlyItsMarkForTwoSecondsAndSend
         SCOPED_TRACE(row.name);
         AvatarManager& panel = OpenPanel(run);
         panel.m_usernameText->SetText(row.typed);
-        if (row.choice >= 0) ASSERT_TRUE(Choose(run, panel, static_cast<std::size_t>(row.choice)));
+        if (row.choice >= 0) {
+            ASSERT_TRUE(Choose(run, panel, static_cast<std::size_t>(row.choice)));
+        }
         ASSERT_TRUE(run.Press(panel.m_submitButton->GetGameObject()));
         EXPECT_EQ(panel.m_nicknameError->ActiveSelf(), row.nicknameMark);
         EXPECT_EQ(panel.m_avatarError->ActiveSelf(), row.avatarMark);
