@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/rules/GameResolver.h"
 #include "battle/view/ContinuePopup.h"
 #include "battle/view/GameController.h"
 #include "data/GameTables.h"
@@ -52,13 +53,25 @@ inline data::ProfileData ReachedNode(data::ProfileData profile, int world, int n
     return profile;
 }
 
+// `profile` with every species it holds at the 0-based level `level`.
+inline data::ProfileData SpeciesAtLevel(data::ProfileData profile, int level) {
+    if (profile.SpeciesDeck) {
+        for (auto& [species, held] : *profile.SpeciesDeck) held = level;
+    }
+    return profile;
+}
+
 // From now on a new account of `backend` starts at node `node` of world `world` with
-// every tutorial finished. False when the backend has no default profile.
-inline bool StartNewAccountsAt(devbackend::DevBackend& backend, int world, int node) {
+// every tutorial finished, its species at the 0-based level `speciesLevel` (none: as
+// the default profile has them). False when the backend has no default profile.
+inline bool StartNewAccountsAt(devbackend::DevBackend& backend, int world, int node,
+                               std::optional<int> speciesLevel = std::nullopt) {
     std::optional<data::ProfileData> profile = backend.ProfileCommands().DefaultProfile();
     if (!profile) return false;
-    data::ProfileData finished = support::EveryTutorialFinished(std::move(*profile), *backend.RuleTables());
-    backend.ProfileCommands().SetDefaultProfile(ReachedNode(std::move(finished), world, node));
+    data::ProfileData player = ReachedNode(support::EveryTutorialFinished(std::move(*profile), *backend.RuleTables()),
+                                           world, node);
+    if (speciesLevel) player = SpeciesAtLevel(std::move(player), *speciesLevel);
+    backend.ProfileCommands().SetDefaultProfile(std::move(player));
     return true;
 }
 
@@ -95,9 +108,11 @@ inline std::vector<std::string> AppliedNames(devbackend::DevBackend& backend) {
 // Play into "Game", the auto button, and bounded waits on the fake clock.
 class PveRoadRun : public support::GameRun {
 public:
+    // `beforeStart` sees the engine before the app starts (assets a test adds).
     PveRoadRun(devbackend::DevBackend& backend, const std::filesystem::path& folder,
-               const PlatformHook& adjustPlatform = {})
+               const std::function<void(engine::Engine&)>& beforeStart = {}, const PlatformHook& adjustPlatform = {})
         : support::GameRun(backend, folder, adjustPlatform), ui(harness) {
+        if (beforeStart) beforeStart(harness.GetEngine());
         Start();
     }
 
@@ -160,6 +175,18 @@ public:
     }
 
     battle::GameController* Controller() { return harness->FindObjectOfType<battle::GameController>(); }
+
+    // The player's creatures that are down in the battle's latest state.
+    int AlliesDown() {
+        battle::GameController* battle = Controller();
+        const battle::GameResolver* rules = battle != nullptr ? battle->GetGameResolver() : nullptr;
+        if (rules == nullptr) return -1;
+        const auto& squad = rules->GetSnapshotManager().GetLastGameSnapshot().combatSnapshot.player1Aliens;
+        if (!squad) return -1;
+        int down = 0;
+        for (const auto& ally : squad->gameAliens) down += ally.alienModel.Alive ? 0 : 1;
+        return down;
+    }
 
     // The auto button, pressed through the hit test once the board takes input.
     void PressAuto() {

@@ -50,7 +50,6 @@
 #include "shell/ManageScenes.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
-#include "shell/TopBarManager.h"
 
 namespace battle {
 namespace {
@@ -102,17 +101,6 @@ public:
 private:
     engine::Ref<CombatManager> m_combat;
 };
-
-// Activates the hidden ancestors of `object` for a moment, so its components
-// wake, and hides them again.
-void WakeHidden(engine::GameObject& object) {
-    std::vector<engine::GameObject*> hidden;
-    for (engine::GameObject* step = &object; step != nullptr; step = step->Parent()) {
-        if (!step->ActiveSelf()) hidden.push_back(step);
-    }
-    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) (*it)->SetActive(true);
-    for (engine::GameObject* step : hidden) step->SetActive(false);
-}
 
 }  // namespace
 
@@ -919,9 +907,6 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
                 controller->GoToMainScreen();
                 return;
             }
-            // The result screen refreshes its top bar before it shows its body:
-            // the bar must have woken (taken its profile services) by then.
-            if (shell::TopBarManager* bar = endLevel->m_topBar.Get()) WakeHidden(bar->GetGameObject());
             endLevel->OnClose.Add([self] {
                 if (GameController* closing = self.Get()) closing->GoToMainScreen();
             });
