@@ -60,6 +60,8 @@ struct MatchSpec {
     std::vector<std::string> squad{"Cindrel", "Tidepup", "Sproutle"};
     // One round per entry, one creature of that species each.
     std::vector<std::string> enemies{"Glimmit"};
+    // The enemies' attack cooldown in turns (0: the rules' default).
+    int enemyEvery = 0;
     // PvP: the rival's and the local player's public ids; the rival moves first when set.
     std::string rival = "B";
     std::string local = "A";
@@ -143,7 +145,9 @@ public:
             if (spec.mode == battle::GameMode::PVE) {
                 std::vector<battle::RoundData> rounds;
                 for (std::size_t i = 0; i < spec.enemies.size(); ++i) {
-                    rounds.push_back({static_cast<std::int32_t>(i + 1), {Entry(spec.enemies[i])}});
+                    data::AlienData enemy = Entry(spec.enemies[i]);
+                    enemy.Every = spec.enemyEvery;
+                    rounds.push_back({static_cast<std::int32_t>(i + 1), {enemy}});
                 }
                 setup.SetNextMatch(battle::GameMode::PVE, std::nullopt, spec.mission, spec.world, rounds, nullptr);
             } else {

@@ -847,9 +847,7 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
     const data::MatchResult result = modes::Helper::GetMatchResult(*profileBeforeMatch, *m_gameResolver, playerWin);
 
     analytics::events::karvofighters::MatchEndedEvent event;
-    using analytics::events::karvofighters::LevelResult;
-    event.LevelResult = result.StarsWon >= 0 && result.StarsWon <= 3 ? static_cast<LevelResult>(result.StarsWon + 1)
-                                                                     : LevelResult::Invalid;
+    event.LevelResult = modes::Helper::LevelResultOf(result.StarsWon);
     event.MatchId = "0";
     if (profile) {
         try {
