@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,12 +151,16 @@ TEST(Moves, WithTheFirstAllyDownTheSecondsUltimateIsTrackedAsTheFirstStanding) {
 
 double Now(BattleFlowRig& rig) { return rig.Engine().Clock().TimeAsDouble(); }
 
-// The swap the rules hint at on the board at rest: always a valid one, whatever else
-// the bot would rather do (an ultimate once a creature is charged).
-std::pair<board::Vector2Integer, board::Vector2Integer> HintedSwap(BattleFlowRig& rig) {
-    const std::vector<board::BoardSnapshot>& steps = rig.Rules().GetSnapshotManager().GetAllBoardSnapshots();
-    if (steps.empty() || !steps.back().suggestedMatch) return rig.AnyValidSwap();
-    return {steps.back().suggestedMatch->Item1, steps.back().suggestedMatch->Item2};
+// The bot's swap, else (the bot would rather play a charged creature's ultimate) the
+// swap the rules hint at on the board at rest.
+std::pair<board::Vector2Integer, board::Vector2Integer> SomeSwap(BattleFlowRig& rig) {
+    try {
+        return rig.AnyValidSwap();
+    } catch (const std::runtime_error&) {
+        const std::vector<board::BoardSnapshot>& steps = rig.Rules().GetSnapshotManager().GetAllBoardSnapshots();
+        if (steps.empty() || !steps.back().suggestedMatch) throw;
+        return {steps.back().suggestedMatch->Item1, steps.back().suggestedMatch->Item2};
+    }
 }
 
 // Moves until one ends with an enemy attack: from the end of the allies' attacks the
@@ -184,7 +189,7 @@ TEST(EndOfMove, TheBoardIsCoveredForTheChargeDelayBeforeAnEnemyAttack) {
         ASSERT_TRUE(rig.Harness().RunUntil([&] { return !rig.boardView->Moving() && rig.boardView->CanMove(); }, 10.0));
         attackEnd.reset();
         enemyPhase.reset();
-        const auto [from, to] = HintedSwap(rig);
+        const auto [from, to] = SomeSwap(rig);
         rig.controller->SwapOrbsAlly(from, to);
         int uncovered = 0;
         ASSERT_TRUE(rig.Harness().RunUntil(
