@@ -46,6 +46,7 @@
 #include "platform/testing/MemoryPreferences.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
+#include "shell/LocKit.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
 
@@ -69,6 +70,8 @@ struct MatchSpec {
     std::optional<std::string> role;
     // No description at all (a fresh run).
     bool noMatch = false;
+    // The English fixture texts loaded before the scene, so its labels show them.
+    bool texts = false;
 };
 
 inline data::AlienData Entry(const std::string& name, int level = 1) {
@@ -173,6 +176,10 @@ public:
         }
         setup.GameType = spec.type;
 
+        if (spec.texts) {
+            const json::Result read = shell::LocKit::Instance().LoadLocKit(data::testing::ReadFixture("tables/texts_en.json"));
+            if (!read) throw std::runtime_error(read.Message());
+        }
         shell::SceneTable::Register(engine.Scenes());
         engine.Scenes().LoadSceneAsync("Game");
         m_harness.RunUntil([&] { return m_harness->FindObjectOfType<battle::GameController>() != nullptr; }, 5.0);

@@ -11,11 +11,9 @@
 #include "battle/view/PVECombatView.h"
 #include "battleflow/BattleFlowRig.h"
 #include "data/LootRecords.h"
-#include "data/TablesFixture.h"
 #include "engine/ui/Label.h"
 #include "modes/EndLevel.h"
 #include "render/PixelHarness.h"
-#include "shell/LocKit.h"
 
 namespace render {
 namespace {
@@ -30,9 +28,9 @@ std::vector<std::string> LabelTexts(engine::Engine& engine) {
 }
 
 TEST(GameSceneDrawing, TheStartedBattleShowsItsBoardRowsAndButtons) {
-    ASSERT_TRUE(shell::LocKit::Instance().LoadLocKit(data::testing::ReadFixture("tables/texts_en.json")));
     MatchSpec spec;
     spec.role = "admin";
+    spec.texts = true;
     BattleFlowRig rig(spec);
     PixelHarness pixels(rig.Engine(), 540, 960);
     ASSERT_TRUE(rig.Start());
@@ -53,8 +51,9 @@ TEST(GameSceneDrawing, TheStartedBattleShowsItsBoardRowsAndButtons) {
 
 // A result screen opened while the level's banner is still up lies above it.
 TEST(GameSceneDrawing, AResultScreenOpenedDuringTheLevelBannerCoversIt) {
-    ASSERT_TRUE(shell::LocKit::Instance().LoadLocKit(data::testing::ReadFixture("tables/texts_en.json")));
-    BattleFlowRig rig;
+    MatchSpec spec;
+    spec.texts = true;
+    BattleFlowRig rig(spec);
     PixelHarness pixels(rig.Engine(), 540, 960);
     battle::PVECombatView* banner = rig.Harness()->FindObjectOfType<battle::PVECombatView>(true);
     ASSERT_NE(banner, nullptr);
