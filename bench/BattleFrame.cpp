@@ -25,6 +25,7 @@
 #include "battle/view/BattleTemplates.h"
 #include "battle/view/CreatureTemplates.h"
 #include "battle/view/GameController.h"
+#include "battle/view/IngameLoader.h"
 #include "board/rules/BoardRandom.h"
 #include "board/view/BoardTemplates.h"
 #include "board/view/InputManager.h"
@@ -108,9 +109,12 @@ public:
         engine.Scenes().LoadSceneAsync("Game");
         const bool started = static_cast<bool>(m_harness.RunUntil(
             [&] {
+                const auto* loader = m_harness->FindObjectOfType<battle::IngameLoader>();
                 m_controller = m_harness->FindObjectOfType<battle::GameController>();
                 m_input = m_harness->FindObjectOfType<board::InputManager>();
-                return m_controller != nullptr && m_input != nullptr && m_input->IsEnabled();
+                return loader != nullptr && loader->Started() && m_controller != nullptr &&
+                       m_controller->GetGameResolver() != nullptr && !m_controller->GameEnd() && m_input != nullptr &&
+                       m_input->IsEnabled();
             },
             15.0));
         if (!started) throw std::runtime_error("the battle scene did not start");
@@ -143,25 +147,34 @@ private:
     board::InputManager* m_input = nullptr;
 };
 
-// The frame of the move that took longest in one run, counted from the swap.
+// The frame of the move that takes longest, counted from the swap: each frame's
+// shortest time over a few calibration runs (so one preempted frame does not win),
+// then the longest of those.
 int BusiestFrame() {
     static const int busiest = [] {
-        BattleScene scene;
-        scene.Move();
-        int frame = 0;
-        int slowest = 0;
-        std::chrono::nanoseconds longest{0};
-        for (; frame < k_maxMoveFrames && (frame == 0 || !scene.MoveOver()); ++frame) {
-            const auto start = std::chrono::steady_clock::now();
-            scene.Step();
-            const auto took = std::chrono::steady_clock::now() - start;
-            if (took > longest) {
-                longest = took;
-                slowest = frame;
+        constexpr int k_calibrationRuns = 3;
+        std::vector<std::chrono::nanoseconds> fastest;
+        for (int run = 0; run < k_calibrationRuns; ++run) {
+            BattleScene scene;
+            scene.Move();
+            int frame = 0;
+            for (; frame < k_maxMoveFrames && (frame == 0 || !scene.MoveOver()); ++frame) {
+                const auto start = std::chrono::steady_clock::now();
+                scene.Step();
+                const std::chrono::nanoseconds took = std::chrono::steady_clock::now() - start;
+                if (static_cast<std::size_t>(frame) >= fastest.size()) {
+                    fastest.push_back(took);
+                } else if (took < fastest[static_cast<std::size_t>(frame)]) {
+                    fastest[static_cast<std::size_t>(frame)] = took;
+                }
             }
+            if (frame == k_maxMoveFrames) throw std::runtime_error("the move never ended");
         }
-        if (frame == k_maxMoveFrames) throw std::runtime_error("the move never ended");
-        return slowest;
+        std::size_t slowest = 0;
+        for (std::size_t frame = 1; frame < fastest.size(); ++frame) {
+            if (fastest[frame] > fastest[slowest]) slowest = frame;
+        }
+        return static_cast<int>(slowest);
     }();
     return busiest;
 }

@@ -131,8 +131,12 @@ bool GameController::ShowingRound() const {
 }
 
 bool GameController::SnapshotPanelShown() const {
+#if KARVO_DEVTOOLS
     const SnapshotLoader* panel = m_snapshotLoader.Get();
     return panel != nullptr && panel->IsShown();
+#else
+    return false;
+#endif
 }
 
 void GameController::DeclareAssetFields(shell::AssetFields& fields) {
@@ -146,7 +150,9 @@ void GameController::DeclareAssetFields(shell::AssetFields& fields) {
     fields.Reference(m_inputManager);
     fields.Reference(m_alienTooltip);
     fields.Reference(m_endLevel);
+#if KARVO_DEVTOOLS
     fields.Reference(m_snapshotLoader);
+#endif
     fields.Reference(m_continuePopup);
     fields.Reference(m_cheatWin);
     fields.Reference(m_cheatLose);
