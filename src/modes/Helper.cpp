@@ -240,4 +240,11 @@ void Helper::lastRoundInfo(const battle::GameResolver& gameResolver, data::Match
     }
 }
 
+analytics::events::karvofighters::LevelResult Helper::LevelResultOf(int starsWon) {
+    using analytics::events::karvofighters::LevelResult;
+    static constexpr LevelResult k_byStars[] = {LevelResult::ZeroStars, LevelResult::OneStar, LevelResult::TwoStars,
+                                                LevelResult::ThreeStars};
+    return starsWon >= 0 && starsWon <= 3 ? k_byStars[starsWon] : LevelResult::Invalid;
+}
+
 } // namespace modes

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "analytics/schema/KarvofightersEvents.h"
 #include "battle/rules/MatchData.h"
 #include "board/rules/ElementType.h"
 #include "data/AlienData.h"
@@ -90,6 +91,9 @@ public:
     // Adds 1 under its SpecieName for every attacker of the last combat step that is no
     // longer alive, of either side: kept as the server counts it.
     static void lastRoundInfo(const battle::GameResolver& gameResolver, data::MatchResult& matchResult);
+    // The match-ended event's level result of `starsWon`: ZeroStars to ThreeStars for 0
+    // to 3, Invalid for anything else.
+    static analytics::events::karvofighters::LevelResult LevelResultOf(int starsWon);
 };
 
 } // namespace modes

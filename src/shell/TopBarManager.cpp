@@ -272,6 +272,16 @@ void TopBarManager::WireButtons() {
     wire(m_buyEnergyButton, &TopBarManager::BuyEnergyButton);
 }
 
+// A bar refreshed before it ever woke (a hidden screen's bar filled while it opens) reads
+// the process's services directly instead of its own handles, which Awake sets.
+const data::ProfileResolver& TopBarManager::Resolver() const {
+    return m_profileResolver != nullptr ? *m_profileResolver : data::ProfileResolver::Instance();
+}
+
+data::PlayerProgressController& TopBarManager::Progress() const {
+    return m_playerProgress != nullptr ? *m_playerProgress : data::PlayerProgressController::Instance();
+}
+
 void TopBarManager::Awake() {
     m_playerProgress = &data::PlayerProgressController::Instance();
     m_profileResolver = &data::ProfileResolver::Instance();
@@ -394,11 +404,11 @@ void TopBarManager::RefreshGems() {
 
 void TopBarManager::SetLivesText(std::int64_t currentLives, const data::ProfileData& profileData) {
     SetText(m_energyText,
-            std::to_string(currentLives) + "/" + std::to_string(m_profileResolver->MaxLives(profileData)));
+            std::to_string(currentLives) + "/" + std::to_string(Resolver().MaxLives(profileData)));
 }
 
 void TopBarManager::SetTimeToGetALife(std::int64_t currentLives, const data::ProfileData& profileData) {
-    if (currentLives >= m_profileResolver->MaxLives(profileData)) {
+    if (currentLives >= Resolver().MaxLives(profileData)) {
         SetText(m_timeLeft, "Max.");
         return;
     }
@@ -409,7 +419,7 @@ void TopBarManager::SetTimeToGetALife(std::int64_t currentLives, const data::Pro
         SetText(m_timeLeft, "00:00");
         return;
     }
-    const std::int64_t since = std::llabs(profileData.Energy->ts - m_playerProgress->GetNormalizedTimestamp());
+    const std::int64_t since = std::llabs(profileData.Energy->ts - Progress().GetNormalizedTimestamp());
     // The part of the current period already gone, in 1..period (a whole period at a boundary).
     const std::int64_t gone = since == 0 ? 0 : (since - 1) % period + 1;
     const std::int64_t remaining = period - gone;
@@ -557,7 +567,7 @@ void TopBarManager::PlayAddAnimation(const std::string& resource, std::int32_t a
         if (resource != "Energy") {
             SetCurrency(label, totalAmount, "k");
         } else if (const auto profile = ShownProfile()) {
-            SetText(label, std::to_string(totalAmount) + "/" + std::to_string(m_profileResolver->MaxLives(*profile)));
+            SetText(label, std::to_string(totalAmount) + "/" + std::to_string(Resolver().MaxLives(*profile)));
         }
         return;
     }
@@ -595,7 +605,7 @@ engine::Routine TopBarManager::AddAnimation(std::string resource, std::int32_t a
     SetActive(particles, true);
     std::int32_t maximum = 0;
     if (energy) {
-        if (const auto profile = ShownProfile()) maximum = m_profileResolver->MaxLives(*profile);
+        if (const auto profile = ShownProfile()) maximum = Resolver().MaxLives(*profile);
         StartCoroutine(TextIncrementAnimator::IncrementEnergy(totalAmount - amount, totalAmount, maximum, label,
                                                               m_energySlider, duration));
     } else {

@@ -141,6 +141,8 @@ private:
     engine::Routine AddAnimation(std::string resource, std::int32_t amount, std::int32_t totalAmount, float customTime,
                                  engine::Ref<engine::GameObject> plusLabel);
     void WireButtons();
+    const data::ProfileResolver& Resolver() const;
+    data::PlayerProgressController& Progress() const;
 
     data::PlayerProgressController* m_playerProgress = nullptr;
     const data::ProfileResolver* m_profileResolver = nullptr;

@@ -46,6 +46,7 @@
 #include "platform/testing/MemoryPreferences.h"
 #include "shell/ManageScenes.h"
 #include "shell/SceneTable.h"
+#include "shell/LocKit.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
 
@@ -60,6 +61,8 @@ struct MatchSpec {
     std::vector<std::string> squad{"Cindrel", "Tidepup", "Sproutle"};
     // One round per entry, one creature of that species each.
     std::vector<std::string> enemies{"Glimmit"};
+    // The enemies' attack cooldown in turns (0: the rules' default).
+    int enemyEvery = 0;
     // PvP: the rival's and the local player's public ids; the rival moves first when set.
     std::string rival = "B";
     std::string local = "A";
@@ -67,6 +70,8 @@ struct MatchSpec {
     std::optional<std::string> role;
     // No description at all (a fresh run).
     bool noMatch = false;
+    // The English fixture texts loaded before the scene, so its labels show them.
+    bool texts = false;
 };
 
 inline data::AlienData Entry(const std::string& name, int level = 1) {
@@ -143,7 +148,9 @@ public:
             if (spec.mode == battle::GameMode::PVE) {
                 std::vector<battle::RoundData> rounds;
                 for (std::size_t i = 0; i < spec.enemies.size(); ++i) {
-                    rounds.push_back({static_cast<std::int32_t>(i + 1), {Entry(spec.enemies[i])}});
+                    data::AlienData enemy = Entry(spec.enemies[i]);
+                    enemy.Every = spec.enemyEvery;
+                    rounds.push_back({static_cast<std::int32_t>(i + 1), {enemy}});
                 }
                 setup.SetNextMatch(battle::GameMode::PVE, std::nullopt, spec.mission, spec.world, rounds, nullptr);
             } else {
@@ -169,6 +176,10 @@ public:
         }
         setup.GameType = spec.type;
 
+        if (spec.texts) {
+            const json::Result read = shell::LocKit::Instance().LoadLocKit(data::testing::ReadFixture("tables/texts_en.json"));
+            if (!read) throw std::runtime_error(read.Message());
+        }
         shell::SceneTable::Register(engine.Scenes());
         engine.Scenes().LoadSceneAsync("Game");
         m_harness.RunUntil([&] { return m_harness->FindObjectOfType<battle::GameController>() != nullptr; }, 5.0);

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/view/GameAlienController.h"
+#include "battle/view/GameAlienGroup.h"
+#include "battle/view/TurnManager.h"
 #include "battleflow/BattleFlowRig.h"
+#include "board/rules/BoardModel.h"
+#include "board/rules/BoardSnapshot.h"
+#include "data/PropsData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
@@ -122,6 +131,129 @@ TEST(Moves, TheTutorialsWaitHoldsTheEnemyPhaseAndItsTurnInput) {
     rig.controller->waitingTutorial = false;
     ASSERT_TRUE(rig.Harness().RunUntil([&] { return rig.input->IsEnabled(); }, 5.0));
 }
+
+TEST(Moves, WithTheFirstAllyDownTheSecondsUltimateIsTrackedAsTheFirstStanding) {
+    BattleFlowRig rig;
+    ASSERT_TRUE(rig.Start());
+    battle::GameAlienResolver* first = rig.Rules().GetCombatResolver().GetPlayer(GroupType::Ally).Squad()[0];
+    first->GetGameAlienModel().Alive = false;
+    first->GetGameAlienModel().CurrentEnergy = 0;
+    const battle::GameAlienGroup* allies = rig.Combat().AllyAliens();
+    allies->AllAliens()[0]->LoadGameAlienController(first->GetGameAlienModel(), battle::GameMode::PVE);
+    ASSERT_FALSE(allies->AllAliens()[0]->IsAlive());
+    battle::GameAlienController* second = allies->AllAliens()[1].Get();
+    ASSERT_TRUE(second->IsAlive());
+    rig.controller->UseAlienUltimate(*second, -1);
+    EXPECT_NE(std::find(rig.actions.begin(), rig.actions.end(), "section.match.user.special.0|user.interaction|user"),
+              rig.actions.end())
+        << testing::PrintToString(rig.actions);
+}
+
+double Now(BattleFlowRig& rig) { return rig.Engine().Clock().TimeAsDouble(); }
+
+// The bot's swap, else (the bot would rather play a charged creature's ultimate) the
+// swap the rules hint at on the board at rest.
+std::pair<board::Vector2Integer, board::Vector2Integer> SomeSwap(BattleFlowRig& rig) {
+    try {
+        return rig.AnyValidSwap();
+    } catch (const std::runtime_error&) {
+        const std::vector<board::BoardSnapshot>& steps = rig.Rules().GetSnapshotManager().GetAllBoardSnapshots();
+        if (steps.empty() || !steps.back().suggestedMatch) throw;
+        return {steps.back().suggestedMatch->Item1, steps.back().suggestedMatch->Item2};
+    }
+}
+
+// Moves until one ends with an enemy attack: from the end of the allies' attacks the
+// turn panel covers the board for the charge delay, then the enemy phase starts.
+TEST(EndOfMove, TheBoardIsCoveredForTheChargeDelayBeforeAnEnemyAttack) {
+    MatchSpec spec;
+    spec.enemies = {"Glimmit", "Duskit", "Gloomlet"};
+    spec.enemyEvery = 1;
+    BattleFlowRig rig(spec);
+    ASSERT_TRUE(rig.Start());
+    const double delay = data::PropsData::Instance().Tables()->Gameplay.GetFloat("k_delayBeforeEnemiesChargeAttack");
+    const battle::TurnManager* turns = rig.Harness()->FindObjectOfType<battle::TurnManager>(true);
+    std::optional<double> attackEnd;
+    std::optional<double> enemyPhase;
+    bool enemiesAttack = false;
+    rig.Combat().OnAttackEnd.Add([&] {
+        if (attackEnd) return;
+        attackEnd = Now(rig);
+        enemiesAttack = rig.Pve()->EnemiesAttack();
+    });
+    rig.Pve()->OnPVEAlienStartAttacking.Add([&] {
+        if (!enemyPhase) enemyPhase = Now(rig);
+    });
+    for (int move = 0; move < 12 && !enemiesAttack; ++move) {
+        // Input comes back with the enemy phase's end; the board may still be settling.
+        ASSERT_TRUE(rig.Harness().RunUntil([&] { return !rig.boardView->Moving() && rig.boardView->CanMove(); }, 10.0));
+        attackEnd.reset();
+        enemyPhase.reset();
+        const auto [from, to] = SomeSwap(rig);
+        rig.controller->SwapOrbsAlly(from, to);
+        int uncovered = 0;
+        ASSERT_TRUE(rig.Harness().RunUntil(
+            [&] {
+                if (attackEnd && !enemyPhase && !turns->m_TurnPanel->ActiveSelf()) ++uncovered;
+                return (attackEnd && rig.input->IsEnabled()) || rig.controller->GameEnd();
+            },
+            30.0))
+            << "move " << move;
+        ASSERT_FALSE(rig.controller->GameEnd()) << "the match ended before an enemy attacked";
+        if (!enemiesAttack) continue;
+        ASSERT_TRUE(attackEnd && enemyPhase);
+        EXPECT_NEAR(*enemyPhase - *attackEnd, delay, 1.5 * engine::TestHarness::k_frameTime);
+        EXPECT_EQ(uncovered, 0);
+    }
+    EXPECT_TRUE(enemiesAttack) << "no move ended with an enemy attack";
+}
+
+struct HintRow {
+    const char* name;
+    bool reshuffle;
+    double wait;  // from the end of the enemy phase to the hint being scheduled
+};
+
+class HintAfterAMove : public testing::TestWithParam<HintRow> {};
+
+// A reshuffle recorded by the rules is replayed after the enemy phase and holds the
+// hint back a further second.
+TEST_P(HintAfterAMove, WaitsASecondMoreAfterAReshuffle) {
+    BattleFlowRig rig;
+    ASSERT_TRUE(rig.Start());
+    std::optional<double> phaseEnd;
+    std::optional<double> hint;
+    rig.Pve()->OnPVEAlienStopAttacking.Add([&] {
+        phaseEnd = Now(rig);
+        if (!GetParam().reshuffle) return;
+        // The rules' record of a reshuffle that leaves every orb where it stands.
+        std::vector<board::BoardSnapshot>& steps = rig.Rules().GetSnapshotManager().GetAllBoardSnapshots();
+        board::BoardSnapshot reshuffled = steps.back();
+        reshuffled.reshuffleBoard = true;
+        board::CellMovements stay;
+        for (int x = 0; x < board::BoardModel::k_columnCount; ++x) {
+            for (int y = 0; y < board::BoardModel::k_rowCount; ++y) stay.insert({x, y}, {x, y});
+        }
+        reshuffled.fellOrbsInfo = {board::FellOrbsInfo({}, {}, stay)};
+        steps.push_back(reshuffled);
+    });
+    const auto [from, to] = rig.AnyValidSwap();
+    rig.controller->SwapOrbsAlly(from, to);
+    ASSERT_TRUE(rig.Harness().RunUntil(
+        [&] {
+            if (phaseEnd && !hint && rig.boardView->IsInvoking(board::BoardController::k_suggestedMatchTimer)) {
+                hint = Now(rig);
+            }
+            return hint.has_value() || rig.controller->GameEnd();
+        },
+        30.0));
+    ASSERT_TRUE(phaseEnd && hint);
+    EXPECT_NEAR(*hint - *phaseEnd, GetParam().wait, 1.5 * engine::TestHarness::k_frameTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HintAfterAMove,
+                         testing::Values(HintRow{"NoReshuffle", false, 0.0}, HintRow{"Reshuffle", true, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoPlay, TogglingOnShowsThePauseLookKeepsTheScreenAwakeAndMovesHalfASecondLater) {
     BattleFlowRig rig;

@@ -72,6 +72,23 @@ TEST_F(TopBarManagerTest, ACopyDrawsIntoItsOwnLabelsFromItsOwnProfile) {
     EXPECT_EQ(Text(bar.m_foodText), "4 620");
 }
 
+TEST_F(TopBarManagerTest, ABarThatNeverWokeShowsTheProfileItIsGiven) {
+    // A hidden screen fills its bar before the bar has ever been shown.
+    engine::GameObject& canvas = testing::AddMenuCanvas(m_harness->CreateObject("Canvas"));
+    canvas.SetActive(false);
+    TopBarManager& bar = TopBarManager::Build(canvas);
+    auto shown = std::make_shared<data::ProfileData>(*m_world.profile);
+    shown->Food = 9;
+    bar.SetProfileData(shown);
+    bar.RefreshData();
+    EXPECT_EQ(Text(bar.m_foodText), "9");
+    // Once shown it counts the lives of the profile it was given.
+    canvas.SetActive(true);
+    m_harness.RunFrames(1);
+    EXPECT_EQ(Text(bar.m_foodText), "9");
+    EXPECT_EQ(Text(bar.m_energyText), "20/20");
+}
+
 struct CurrencyRow {
     const char* name;
     int value;

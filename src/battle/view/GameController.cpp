@@ -50,7 +50,6 @@
 #include "shell/ManageScenes.h"
 #include "shell/SoundService.h"
 #include "shell/SoundsDictionary.h"
-#include "shell/TopBarManager.h"
 
 namespace battle {
 namespace {
@@ -103,17 +102,6 @@ private:
     engine::Ref<CombatManager> m_combat;
 };
 
-// Activates the hidden ancestors of `object` for a moment, so its components
-// wake, and hides them again.
-void WakeHidden(engine::GameObject& object) {
-    std::vector<engine::GameObject*> hidden;
-    for (engine::GameObject* step = &object; step != nullptr; step = step->Parent()) {
-        if (!step->ActiveSelf()) hidden.push_back(step);
-    }
-    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) (*it)->SetActive(true);
-    for (engine::GameObject* step : hidden) step->SetActive(false);
-}
-
 }  // namespace
 
 struct GameController::PickerParts {
@@ -143,8 +131,12 @@ bool GameController::ShowingRound() const {
 }
 
 bool GameController::SnapshotPanelShown() const {
+#if KARVO_DEVTOOLS
     const SnapshotLoader* panel = m_snapshotLoader.Get();
     return panel != nullptr && panel->IsShown();
+#else
+    return false;
+#endif
 }
 
 void GameController::DeclareAssetFields(shell::AssetFields& fields) {
@@ -158,7 +150,9 @@ void GameController::DeclareAssetFields(shell::AssetFields& fields) {
     fields.Reference(m_inputManager);
     fields.Reference(m_alienTooltip);
     fields.Reference(m_endLevel);
+#if KARVO_DEVTOOLS
     fields.Reference(m_snapshotLoader);
+#endif
     fields.Reference(m_continuePopup);
     fields.Reference(m_cheatWin);
     fields.Reference(m_cheatLose);
@@ -859,9 +853,7 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
     const data::MatchResult result = modes::Helper::GetMatchResult(*profileBeforeMatch, *m_gameResolver, playerWin);
 
     analytics::events::karvofighters::MatchEndedEvent event;
-    using analytics::events::karvofighters::LevelResult;
-    event.LevelResult = result.StarsWon >= 0 && result.StarsWon <= 3 ? static_cast<LevelResult>(result.StarsWon + 1)
-                                                                     : LevelResult::Invalid;
+    event.LevelResult = modes::Helper::LevelResultOf(result.StarsWon);
     event.MatchId = "0";
     if (profile) {
         try {
@@ -919,9 +911,6 @@ void GameController::SendAddLoots(bool playerWin, std::shared_ptr<data::ProfileD
                 controller->GoToMainScreen();
                 return;
             }
-            // The result screen refreshes its top bar before it shows its body:
-            // the bar must have woken (taken its profile services) by then.
-            if (shell::TopBarManager* bar = endLevel->m_topBar.Get()) WakeHidden(bar->GetGameObject());
             endLevel->OnClose.Add([self] {
                 if (GameController* closing = self.Get()) closing->GoToMainScreen();
             });

@@ -18,8 +18,10 @@ namespace battle {
 // shown over the battlefield for `k_showRoundsTextDuration` seconds.
 class PVECombatView : public shell::BaseComponent {
 public:
-    // Above the creatures, their floating texts and cards, below the popups.
-    static constexpr int k_sortingOrder = 30;
+    // Above the creature rows and the orbs flying into them; below every popup of the
+    // scene, the result screen (15) first, which may open while a banner is still up.
+    // A creature's card (20), opened by holding the creature, shows over it.
+    static constexpr int k_sortingOrder = 14;
     static constexpr float k_bannerHeight = 260.f;  // reference pixels
     static constexpr float k_fontSize = 120.f;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#if KARVO_DEVTOOLS
+// Declared in every build, since the battle controller implements the panel's
+// Controller; the panel itself is defined and built only with the developer tools.
 
 #include <cstdint>
 #include <memory>
@@ -81,5 +82,3 @@ private:
 };
 
 }  // namespace battle
-
-#endif
