@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +68,8 @@ struct MatchSpec {
     std::optional<std::string> role;
     // No description at all (a fresh run).
     bool noMatch = false;
+    // Runs on the rig's engine just before "Game" loads (a channel to open first).
+    std::function<void(engine::Engine&)> beforeLoad;
 };
 
 inline data::AlienData Entry(const std::string& name, int level = 1) {
@@ -170,6 +173,7 @@ public:
         setup.GameType = spec.type;
 
         shell::SceneTable::Register(engine.Scenes());
+        if (spec.beforeLoad) spec.beforeLoad(engine);
         engine.Scenes().LoadSceneAsync("Game");
         m_harness.RunUntil([&] { return m_harness->FindObjectOfType<battle::GameController>() != nullptr; }, 5.0);
         loader = m_harness->FindObjectOfType<battle::IngameLoader>();

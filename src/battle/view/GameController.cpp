@@ -158,6 +158,7 @@ void GameController::DeclareAssetFields(shell::AssetFields& fields) {
     fields.Reference(m_inputManager);
     fields.Reference(m_alienTooltip);
     fields.Reference(m_endLevel);
+    DeclarePvpAssetFields(fields);
     fields.Reference(m_snapshotLoader);
     fields.Reference(m_continuePopup);
     fields.Reference(m_cheatWin);
@@ -224,6 +225,7 @@ engine::Routine GameController::Init() {
     };
 
     if (m_currentGameMode == GameMode::PVP) {
+        SubscribePvpChannel();
         if (CombatManager* pve = m_pVECombatManager.Get()) GetEngine().Destroy(pve);
         const auto& match = std::get<PVPMatchData>(m_gameResolver->GetMatchData());
         if (match.Player1) match.Player1->Init(*m_gameResolver, BotBehaviour::Behaviour1);
@@ -359,6 +361,7 @@ engine::Routine GameController::Init() {
         if (InGameTextManager* texts = vault->m_inGameTextManager.Get()) texts->Init();
     }
     if (CombatManager* active = m_combatManager.Get()) active->Init(m_currentGameMode);
+    if (m_currentGameMode == GameMode::PVP) FinishPvpInit();
 }
 
 void GameController::ShowCheats() {
@@ -536,12 +539,6 @@ void GameController::PVEAlienStopAttacking() {
     ShowPanelOverBoard(false);
 }
 
-// The PvP exchange gives these their bodies; a PvE battle has nothing to do here.
-void GameController::TurnChanged(GroupType, std::int32_t, bool) {}
-void GameController::TurnChangedSemaforo(GroupType, std::int32_t, std::int32_t, bool) {}
-void GameController::ChangeTurn() {}
-void GameController::TimeOut() {}
-
 bool GameController::LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot) {
     if (!m_gameResolver) return false;
     if (!snapshot) snapshot = m_gameResolver->GetSnapshotManager().GetLastGameSnapshotShared();
@@ -630,9 +627,12 @@ engine::Routine GameController::WaitEndAttack() {
 
 void GameController::EndUseAlienUltimate() {
     const board::BoardController* boardView = m_boardController.Get();
-    if (boardView != nullptr && !boardView->Moving() && !m_pvpTimeout && ActingSide() == GroupType::Ally) {
-        ShowPanelOverBoard(false);
-        EnableInput(true);
+    if (boardView != nullptr && !boardView->Moving()) {
+        if (m_currentGameMode == GameMode::PVP) StartCoroutine(ResumeTimer(), "ResumeTimer");
+        if (!m_pvpTimeout && ActingSide() == GroupType::Ally) {
+            ShowPanelOverBoard(false);
+            EnableInput(true);
+        }
     }
     ManageAuto();
 }
@@ -845,7 +845,10 @@ void GameController::OnEndLevel(bool playerWin, std::shared_ptr<data::ProfileDat
     if (m_reported) return;
     m_reported = true;
     shell::AnalyticsHooks::Action(GetEngine(), "section.match.ends", playerWin ? "player.win" : "player.lose", "auto");
-    if (m_currentGameMode == GameMode::PVP) return;
+    if (m_currentGameMode == GameMode::PVP) {
+        ShowEndPvp(playerWin);
+        return;
+    }
     SendAddLoots(playerWin, std::move(profileBeforeMatch));
 }
 
@@ -944,6 +947,7 @@ bool GameController::LastNode() const {
 
 void GameController::GoToMainScreen() {
     WithSounds([](shell::SoundService& sounds) { sounds.FreeGameSound(); });
+    UnsubscribePvpChannel();
     if (!shell::ManageScenes::IsSceneActived(shell::ManageScenes::k_gameScene)) return;
     shell::ManageScenes::RequestChangeScene(m_currentGameMode == GameMode::PVP ? "Battle" : "WorldMap",
                                             shell::LoadingType::Worldmap);

@@ -39,7 +39,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "modes/EndLevel.h"
+#include "modes/EndPVP.h"
 #include "modes/MatchmakingManager.h"
+#include "shell/GenericNotificationPopup.h"
 #include "shell/Localize.h"
 #include "shell/PopupLayout.h"
 #include "shell/SceneTable.h"
@@ -219,6 +221,13 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     }
     ContinuePopup& continuePopup = ContinuePopup::Build(canvasObject, &topBar);
     modes::EndLevel& endLevel = modes::EndLevel::Build(canvasObject);
+    modes::EndPVP& endPvp = modes::EndPVP::Build(canvasObject);
+    // The lobby's message popup, over everything, for a PvP channel lost mid-match.
+    engine::GameObject& connectionLostObject =
+        engine.Instantiate(*shell::GenericNotificationPopup::MakeTemplate(), &root);
+    connectionLostObject.SetName("ConnectionLostPopup");
+    connectionLostObject.SetActive(false);
+    auto* connectionLost = connectionLostObject.GetComponentInChildren<shell::GenericNotificationPopup>(true);
 
     auto& controller = root.CreateChild("GameController").AddComponent<GameController>();
     controller.m_timeController = timer;
@@ -227,6 +236,8 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     controller.m_rewardManager = rewards;
     controller.m_continuePopup = continuePopup;
     controller.m_endLevel = endLevel;
+    controller.m_endPVP = endPvp;
+    if (connectionLost != nullptr) controller.m_connectionLostPopup = *connectionLost;
     controller.m_pVECombatManager = pveCombat;
     controller.m_pVPCombatManager = pvpCombat;
     controller.m_inputManager = input;
