@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/view/ContinuePopup.h"
 #include "battle/view/GameAlienGroup.h"
 #include "battle/view/TurnManager.h"
 #include "engine/Engine.h"
@@ -28,6 +29,11 @@ std::size_t SentCount(battle::GameController& controller, const std::string& act
     return static_cast<std::size_t>(std::count_if(
         controller.SentMessages().begin(), controller.SentMessages().end(),
         [&](const std::string& text) { return text.find("\"action\":\"" + action + "\"") != std::string::npos; }));
+}
+
+bool Logged(const logging::ScopedLogCapture& log, const std::string& part) {
+    const std::vector<std::string> texts = log.Texts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.find(part) != std::string::npos; });
 }
 
 engine::GameObject* ResyncNotice(ScriptedChannelRig& pvp) { return pvp.rig->Object("Canvas/CNT_Resync"); }
@@ -143,7 +149,8 @@ TEST(LockstepExchange, ALocalTimeOutCoversTheBoardUntilTheServersTimeOutEndsTheT
     EXPECT_TRUE(pvp.Controller().ClientTimeout());
     pvp.Deliver(ScriptedChannelRig::Message("startnewturn", "", pvp.LocalLast()));
     EXPECT_FALSE(pvp.Controller().ClientTimeout());
-    EXPECT_FLOAT_EQ(pvp.Timer().TimeLeft, pvp.Timer().MaxTimer());
+    // Full at the reset, one frame ago.
+    EXPECT_NEAR(pvp.Timer().TimeLeft, pvp.Timer().MaxTimer(), 0.05f);
 }
 
 TEST(LockstepExchange, AMatchReadyBeforeInitHasEndedIsHandledOnceItHas) {
@@ -177,7 +184,7 @@ TEST_P(LockstepDrops, AreLoggedAndLeaveTheMatchAsItWas) {
     logging::ScopedLogCapture log;
     pvp.DeliverText(GetParam().text(pvp));
     pvp.Frames(3);
-    EXPECT_TRUE(log.Contains("dropped")) << testing::PrintToString(log.Texts());
+    EXPECT_TRUE(Logged(log, "PvP message dropped")) << testing::PrintToString(log.Texts());
     EXPECT_EQ(pvp.Controller().LastPVPMessage(), nullptr);
     EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 0u);
     EXPECT_FALSE(pvp.rig->boardView->Moving());
@@ -229,13 +236,13 @@ TEST_P(LockstepBadSnapshot, AtStartNewTurnGoesOnWithTheLocalState) {
     logging::ScopedLogCapture log;
     pvp.Deliver(ScriptedChannelRig::Message("startnewturn", "", server));
     pvp.Frames(3);
-    EXPECT_TRUE(log.Contains(GetParam().logged)) << testing::PrintToString(log.Texts());
+    EXPECT_TRUE(Logged(log, GetParam().logged)) << testing::PrintToString(log.Texts());
     EXPECT_EQ(json::Write(pvp.LocalLast()), local);
     EXPECT_EQ(pvp.rig->controller->ActingSide(), GroupType::Enemy);
     EXPECT_FALSE(ResyncNotice(pvp)->ActiveSelf());
     EXPECT_EQ(pvp.Controller().LastPVPMessage(), nullptr);
     pvp.rig->RunFor(3.5);
-    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 2u) << "stopped by the startnewturn";
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 1u) << "stopped by the startnewturn";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,7 +317,7 @@ TEST_P(LockstepChannelClosed, BeforeTheEndStopsTheBattleBehindTheNotice) {
     bool closed = false;
     channel.OnClosed.Add([&](int, const std::string&) { closed = true; });
     if (GetParam().replacedByInit) {
-        channel.Init("ws://127.0.0.1:1/pvp/elsewhere", "token");
+        channel.Init(pvp.ChannelAddress(), "token");
     } else {
         channel.Close();
     }

@@ -46,9 +46,7 @@ public:
                 modes::MatchmakingManager::UseWebSocketClient(std::make_unique<platform::WebSocketBeastClient>());
             channel.AttachTo(engine);
             channel.OnReceived.Add([this](const std::string&) { ++m_delivered; });
-            channel.Init(backend::WebSocketWrapper::ChannelAddress(
-                             "ws://127.0.0.1:" + std::to_string(m_backend.Port()) + "/pvp", k_localId),
-                         "token");
+            channel.Init(ChannelAddress(), "token");
             const auto deadline = std::chrono::steady_clock::now() + k_networkLimit;
             while (std::chrono::steady_clock::now() < deadline) {
                 const auto peers = m_backend.Sockets().Peers();
@@ -82,6 +80,11 @@ public:
         return spec;
     }
 
+    std::string ChannelAddress() const {
+        return backend::WebSocketWrapper::ChannelAddress("ws://127.0.0.1:" + std::to_string(m_backend.Port()) + "/pvp",
+                                                         k_localId);
+    }
+
     static battle::PVPMessage Message(const std::string& status, const std::string& currentPlayer = "",
                                       std::optional<battle::GameSnapshot> snapshot = std::nullopt,
                                       std::optional<battle::PVPClientMessage> action = std::nullopt) {
@@ -106,11 +109,11 @@ public:
     }
 
     // The client's messages as the server read them.
-    std::vector<std::string> Received() const {
+    std::vector<std::string> Received() {
         const auto peer = m_backend.Sockets().FindPeer(m_peer);
         return peer ? peer->received : std::vector<std::string>{};
     }
-    std::size_t CountReceived(const std::string& action) const {
+    std::size_t CountReceived(const std::string& action) {
         std::size_t count = 0;
         for (const std::string& text : Received()) {
             battle::PVPClientMessage message;
