@@ -77,6 +77,16 @@ void GameController::UnsubscribePvpChannel() { m_pvpChannel.Remove(); }
 void GameController::FinishPvpInit() {
     if (m_pvpInitDone) return;
     m_pvpInitDone = true;
+    // The rules decided the match at the end of a replay, which then changes no turn:
+    // the held message is released here, so the server's queued end is handled.
+    if (CombatManager* combat = m_combatManager.Get()) {
+        const engine::Ref<GameController> decided(*this);
+        combat->OnPlayerWin.Add([decided](bool) {
+            if (GameController* controller = decided.Get()) {
+                controller->StartCoroutine(controller->ResumeTimer(), "ResumeTimer");
+            }
+        });
+    }
     // A handler may leave the battle; the held texts are taken first.
     std::vector<std::string> early = std::move(m_earlyPvpMessages);
     m_earlyPvpMessages.clear();
@@ -185,6 +195,7 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
     } else if (message.status == "matchended") {
         CancelInvoke(k_turnFinishedTimer);
         if (m_gameEnd) co_return;
+        if (TimeController* timer = m_timeController.Get()) timer->EnableTimer(false);
         m_endLevelRoutine = StartCoroutine(ShowEndLevelPopupAfterFanfare(own), "EndLevel");
     } else if (message.status == "timeout") {
         m_pvpTimeout = true;

@@ -9,6 +9,10 @@
 #include "battle/view/AlienTooltipController.h"
 #include "battle/view/BattleTemplates.h"
 #include "battle/view/CombatSettings.h"
+#include "battle/rules/PVPClientMessage.h"
+#include "json/Json.h"
+#include "logging/Logger.h"
+#include "backend/WebSocketWrapper.h"
 #include "battle/view/ContinuePopup.h"
 #include "battle/view/PVECombatManager.h"
 #include "battle/view/PVECombatView.h"
@@ -185,6 +189,13 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     // The in-battle settings: its button in the creature canvas's panel, its
     // overlay above the board.
     CombatSettings& settings = CombatSettings::Build(aliensCanvas);
+    settings.m_sendSurrender = [] {
+        const engine::AsyncOperation sent = modes::MatchmakingManager::WebSocketWrapper().Send(
+            json::Write(PVPClientMessage::Surrender()));
+        if (sent.IsDone() && sent.Failed()) {
+            logging::Logger::Instance().Warning("CombatSettings: the surrender was not sent: " + sent.Error());
+        }
+    };
     // In the button row: the corner the overlay picks lies under the top bar's gems.
     if (engine::GameObject* settingsButton = settings.m_settingsButton.Get()) {
         engine::RectTransform& rect = settingsButton->UiRect();
