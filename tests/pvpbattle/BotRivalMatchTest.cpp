@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "backend/CommandManager.h"
+#include "board/rules/BoardModel.h"
+#include "board/rules/BoardResolver.h"
 #include "backend/Constants.h"
 #include "backend/LoginHandler.h"
 #include "backend/WebRequestHelper.h"
@@ -108,6 +113,19 @@ public:
         return false;
     }
 
+    // What the battle is waiting on, for a failure's message.
+    std::string State() {
+        battle::GameController* controller = Controller();
+        if (controller == nullptr) return "no battle";
+        const battle::PVPMessage* held = controller->LastPVPMessage();
+        auto* timer = rig->Harness()->FindObjectOfType<battle::TimeController>(true);
+        auto* boardView = rig->Harness()->FindObjectOfType<board::BoardController>();
+        return "ended " + std::to_string(controller->GameEnd()) + ", queued " +
+               std::to_string(controller->QueuedPVPMessages()) + ", held " + (held ? held->status : "none") +
+               ", timer running " + std::to_string(timer != nullptr && timer->IsRunning()) + ", board moving " +
+               std::to_string(boardView != nullptr && boardView->Moving()) + ", statuses " +
+               testing::PrintToString(m_statuses);
+    }
     devbackend::TestBackend& Backend() { return m_backend; }
     std::unique_ptr<BattleFlowRig> rig;
     bool m_autoSwap = true;
@@ -192,11 +210,46 @@ private:
             return;
         }
         if (!input->IsEnabled() || boardView->Moving() || controller->ActingSide() != battle::GroupType::Ally) return;
-        battle::Bot bot(*controller->GetGameResolver(), battle::BotBehaviour::Behaviour2);
-        const std::optional<battle::Bot::Action> action = bot.getAction();
-        if (action && action->first == battle::BotAction::Movement && action->second.size() >= 2) {
-            controller->SwapOrbsAlly(action->second[0], action->second[1]);
+        // Picked by looking only: the bot would draw from the match's own generator, which
+        // the server's copy of the match does not, and the two boards would part.
+        if (const auto swap = LineMakingSwap(controller->GetGameResolver()->GetBoardResolver())) {
+            controller->SwapOrbsAlly(swap->first, swap->second);
         }
+    }
+
+    static std::optional<std::pair<board::Vector2Integer, board::Vector2Integer>> LineMakingSwap(
+        const board::BoardResolver& rules) {
+        constexpr int k_columns = board::BoardModel::k_columnCount;
+        constexpr int k_rows = board::BoardModel::k_rowCount;
+        std::array<std::array<int, k_rows>, k_columns> colour{};
+        for (int x = 0; x < k_columns; ++x) {
+            for (int y = 0; y < k_rows; ++y) colour[x][y] = static_cast<int>(rules.Board()[x][y].ElementType());
+        }
+        auto lineThrough = [&](int x, int y) {
+            const int c = colour[x][y];
+            int run = 1;
+            for (int i = x - 1; i >= 0 && colour[i][y] == c; --i) ++run;
+            for (int i = x + 1; i < k_columns && colour[i][y] == c; ++i) ++run;
+            if (run >= 3) return true;
+            run = 1;
+            for (int j = y - 1; j >= 0 && colour[x][j] == c; --j) ++run;
+            for (int j = y + 1; j < k_rows && colour[x][j] == c; ++j) ++run;
+            return run >= 3;
+        };
+        for (int x = 0; x < k_columns; ++x) {
+            for (int y = 0; y < k_rows; ++y) {
+                for (const auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx >= k_columns || ny >= k_rows || colour[x][y] == colour[nx][ny]) continue;
+                    std::swap(colour[x][y], colour[nx][ny]);
+                    const bool line = lineThrough(x, y) || lineThrough(nx, ny);
+                    std::swap(colour[x][y], colour[nx][ny]);
+                    if (line) return std::pair{board::Vector2Integer{x, y}, board::Vector2Integer{nx, ny}};
+                }
+            }
+        }
+        return std::nullopt;
     }
 
     devbackend::TestBackend m_backend;
@@ -217,7 +270,7 @@ bool Started(BotRivalRig& run) {
 
 // The result screen after "GetLastPVPResult", closed: back in the lobby.
 void CloseResultToLobby(BotRivalRig& run) {
-    ASSERT_TRUE(run.Play([&] { return run.ResultShown(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(run.Play([&] { return run.ResultShown(); }, std::chrono::seconds(30))) << run.State();
     run.Result()->Close();
     EXPECT_TRUE(run.Play([&] { return run.InLobby(); }, std::chrono::seconds(30)));
 }

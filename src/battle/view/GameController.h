@@ -288,6 +288,8 @@ protected:
     // "matchended" has arrived (queued or handled).
     bool m_matchEndedArrived = false;
     bool m_connectionLost = false;
+    // The rules decided the match here; the server's end is handled as soon as it comes.
+    bool m_pvpDecided = false;
     // The wall-clock time of the last pause notice, and whether the bar still owes
     // the correction for the time away.
     std::chrono::system_clock::time_point timeBarReSyncTime{};

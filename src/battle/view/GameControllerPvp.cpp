@@ -4,7 +4,6 @@
 
 #include "battle/view/GameController.h"
 
-#include <cmath>
 #include <utility>
 
 #include "backend/LoginHandler.h"
@@ -18,7 +17,6 @@
 #include "battle/view/PVPCombatManager.h"
 #include "battle/view/TimeController.h"
 #include "battle/view/TurnManager.h"
-#include "data/PropsData.h"
 #include "engine/Engine.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
@@ -77,14 +75,17 @@ void GameController::UnsubscribePvpChannel() { m_pvpChannel.Remove(); }
 void GameController::FinishPvpInit() {
     if (m_pvpInitDone) return;
     m_pvpInitDone = true;
-    // The rules decided the match at the end of a replay, which then changes no turn:
-    // the held message is released here, so the server's queued end is handled.
+    // A replay that decided the match changes no turn, and its board may never come
+    // to rest: nothing else would release the held message, and the server's end
+    // would wait in the queue for good.
     if (CombatManager* combat = m_combatManager.Get()) {
         const engine::Ref<GameController> decided(*this);
         combat->OnPlayerWin.Add([decided](bool) {
-            if (GameController* controller = decided.Get()) {
-                controller->StartCoroutine(controller->ResumeTimer(), "ResumeTimer");
-            }
+            GameController* controller = decided.Get();
+            if (controller == nullptr) return;
+            controller->m_pvpDecided = true;
+            controller->m_lastPVPMessage.reset();
+            controller->ConsumeNextMessage();
         });
     }
     // A handler may leave the battle; the held texts are taken first.
@@ -154,7 +155,7 @@ void GameController::PVPSyncMessage(const std::string& message) {
     if (status == "matchended") m_matchEndedArrived = true;
     m_pvpMessagesQueue.push_back(std::move(read));
     const TimeController* timer = m_timeController.Get();
-    if (timer == nullptr || timer->IsRunning()) ConsumeNextMessage();
+    if (timer == nullptr || timer->IsRunning() || m_pvpDecided) ConsumeNextMessage();
 }
 
 void GameController::ConsumeNextMessage() {
@@ -336,12 +337,8 @@ void GameController::OnApplicationFocus(bool focused) {
     }
     const float away =
         std::chrono::duration<float>(GetEngine().Clock().UtcNow() - timeBarReSyncTime).count();
-    float perTurn = TimeController::k_defaultSecondsPerTurn;
-    try {
-        perTurn = data::PropsData::Instance().Tables()->Gameplay.GetFloat("k_pvpSecondsPerTurn");
-    } catch (const std::exception& error) {
-        Log().Warning(std::string("GameController: no seconds per turn: ") + error.what());
-    }
+    // The bar's full time is the tables' seconds per turn.
+    const float perTurn = timer->MaxTimer();
     if (perTurn <= 0.f) return;
     // Whole turns spent away have been decided by the server; only the rest is owed.
     const float rest = away - perTurn * static_cast<float>(static_cast<int>(away / perTurn));
