@@ -163,6 +163,32 @@ TEST(LockstepExchange, AMatchReadyBeforeInitHasEndedIsHandledOnceItHas) {
     EXPECT_TRUE(pvp.rig->Object("Canvas/TimerBar")->ActiveSelf());
 }
 
+struct FirstMoverRow {
+    const char* name;
+    bool rivalFirst;
+};
+
+class LockstepFirstMover : public testing::TestWithParam<FirstMoverRow> {};
+
+// A move made before the server has started the match would be refused there and
+// played here, and the two boards would part.
+TEST_P(LockstepFirstMover, InputStaysOffUntilMatchReadyAndThenOpensOnlyForTheLocalFirstMover) {
+    MatchSpec spec = ScriptedChannelRig::Spec();
+    spec.rivalFirst = GetParam().rivalFirst;
+    ScriptedChannelRig pvp(spec);
+    ASSERT_TRUE(pvp.rig->Start());
+    pvp.Frames(5);
+    EXPECT_FALSE(pvp.rig->input->IsEnabled());
+    pvp.Deliver(ScriptedChannelRig::Message("matchready"));
+    pvp.Frames(2);
+    EXPECT_EQ(pvp.rig->controller->ActingSide(), GetParam().rivalFirst ? GroupType::Enemy : GroupType::Ally);
+    EXPECT_EQ(pvp.rig->input->IsEnabled(), !GetParam().rivalFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstMovers, LockstepFirstMover,
+                         testing::Values(FirstMoverRow{"LocalFirst", false}, FirstMoverRow{"RivalFirst", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Peer input that is dropped --------------------------------------------------------------------
 
 struct DropRow {

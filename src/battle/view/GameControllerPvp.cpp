@@ -55,6 +55,9 @@ void GameController::PvpChannelTokens::Remove() {
 
 void GameController::SubscribePvpChannel() {
     m_pvpChannel.Remove();
+    // No move before "matchready": the server would refuse it, and the board here would
+    // already have played it.
+    EnableInput(false);
     const engine::Ref<GameController> self(*this);
     backend::WebSocketWrapper& channel = modes::MatchmakingManager::WebSocketWrapper();
     m_pvpChannel.received = channel.OnReceived.Add([self](const std::string& text) {
@@ -259,6 +262,7 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
             turns->ChangeTurn();
             turns->ResetSemaphores();
         }
+        if (ActingSide() == GroupType::Ally) EnableInput(true);
     }
 }
 
