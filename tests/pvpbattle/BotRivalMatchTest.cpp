@@ -303,21 +303,21 @@ TEST(BotRivalMatch, DISABLED_AnAlteredSnapshotShowsTheNoticeOnceAndTheMatchStill
     ASSERT_NO_FATAL_FAILURE(CloseResultToLobby(run));
 }
 
-// Off until mended: the server's "timeout" waits for a turn timer that nothing runs
-// again, so the client never sends "turnfinished" and no "startnewturn" follows.
-TEST(BotRivalMatch, DISABLED_AnExpiredTurnGivesTimeOutThenStartNewTurn) {
+TEST(BotRivalMatch, AnExpiredTurnGivesTimeOutThenStartNewTurn) {
     BotRivalRig run;
     ASSERT_TRUE(Started(run));
     run.m_autoSwap = false;
     // Refused while the server waits for this client's "turnfinished".
     ASSERT_TRUE(run.Play([&] { return run.Backend().Pvp().ExpireTurn(k_email); }, std::chrono::seconds(30)));
-    ASSERT_TRUE(run.Play([&] { return run.Count("startnewturn") > 0; }, std::chrono::seconds(30)))
-        << testing::PrintToString(run.Statuses());
-    const std::vector<std::string> statuses = run.Statuses();
-    const auto timeout = std::find(statuses.begin(), statuses.end(), "timeout");
-    ASSERT_NE(timeout, statuses.end());
-    EXPECT_NE(std::find(timeout, statuses.end(), "startnewturn"), statuses.end());
+    auto startAfterTimeOut = [&] {
+        const std::vector<std::string> statuses = run.Statuses();
+        const auto timeout = std::find(statuses.begin(), statuses.end(), "timeout");
+        return timeout != statuses.end() && std::find(timeout, statuses.end(), "startnewturn") != statuses.end();
+    };
+    ASSERT_TRUE(run.Play(startAfterTimeOut, std::chrono::seconds(30))) << run.State();
+    run.Play([] { return false; }, std::chrono::seconds(1));
     EXPECT_FALSE(run.Controller()->PvpTimeout());
+    EXPECT_FALSE(run.Controller()->ClientTimeout());
 }
 
 struct EndRow {
