@@ -341,6 +341,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "karvo: the development backend did not start: %s\n", error.c_str());
             return k_exitNoBackend;
         }
+        // Alone on this machine, a player looking for a PvP rival meets the backend's bot.
+        localBackend->Pvp().SetBotRival(true);
         settings.gateway = localBackend->BaseUrl();
         settings.allowLoopbackHttp = true;
         log.Info("karvo: playing against the development backend at " + settings.gateway);

@@ -34,6 +34,8 @@ struct WebSocketWrapper::Link {
     bool endRecorded = false;
     int closeCode = WebSocketCloseStatus::k_abnormalClosure;
     std::string closeReason = "connection ended";
+    // A later Init closed it to connect again.
+    bool replaced = false;
     // Run once the link has ended (waiting closes, a pending Init).
     std::vector<std::function<void()>> onEnded;
 
@@ -92,6 +94,7 @@ WebSocketState WebSocketWrapper::State() const { return m_link ? m_link->State()
 
 void WebSocketWrapper::Init(std::string address, std::string accessToken) {
     const std::uint64_t generation = ++m_initGeneration;
+    if (m_link != nullptr && !m_link->ended) m_link->replaced = true;
     CloseCurrent([this, generation, address = std::move(address), accessToken = std::move(accessToken)]() mutable {
         if (generation == m_initGeneration) {
             Connect(std::move(address), std::move(accessToken));
@@ -273,7 +276,9 @@ void WebSocketWrapper::EndLink(Link& link) {
     link.message.clear();
     const int code = link.closeCode;
     const std::string reason = link.closeReason;
+    m_closingReplaced = link.replaced;
     Raise("a close handler", [&] { OnClosed.Invoke(code, reason); });
+    m_closingReplaced = false;
     std::vector<std::function<void()>> waiting = std::move(link.onEnded);
     link.onEnded.clear();
     for (const auto& then : waiting) {

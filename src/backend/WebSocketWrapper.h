@@ -75,6 +75,9 @@ public:
     // in; 1006 and the error's text when connecting failed or the connection
     // broke, a failed send included (after which 1000 is sent).
     engine::Event<int, const std::string&> OnClosed;
+    // Inside an OnClosed handler: whether a later Init ended that connection to
+    // connect again (a replaced connection, not a lost one).
+    bool ClosingReplacedConnection() const { return m_closingReplaced; }
 
 private:
     struct Link;
@@ -100,6 +103,7 @@ private:
     std::uint64_t m_initGeneration = 0;
     engine::Engine* m_engine = nullptr;
     engine::EventToken m_pollToken;
+    bool m_closingReplaced = false;
 };
 
 }  // namespace backend

@@ -12,6 +12,8 @@
 #include "engine/GameObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -64,6 +66,11 @@ engine::GameObject& Banner(engine::GameObject& panel, const char* name, const ch
 EndPVP& EndPVP::Build(engine::GameObject& parent) {
     engine::GameObject& root = parent.CreateChild("EndPVP");
     shell::SceneTable::Stretch(root);
+    // Its own drawing order, as the PvE result screen: over the battle's creature rows.
+    engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(k_sortingOrder);
+    root.AddComponent<engine::GraphicRaycaster>();
     PopupLayout::AddDimmer(root);
     EndPVP& screen = root.AddComponent<EndPVP>();
 

@@ -33,6 +33,8 @@ public:
     static constexpr std::string_view k_flightTarget = "TrophieProgress";
     // Trophies a match moves before the multiplier.
     static constexpr int k_trophiesPerMatch = 25;
+    // Drawn over the battle's canvases, where the PvE result screen draws.
+    static constexpr int k_sortingOrder = 15;
     // Seconds: the pause before the flight, the grow, the hold and the flight.
     static constexpr float k_flightDelay = 1.5f;
     static constexpr float k_growDuration = 0.2f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -72,6 +73,8 @@ struct MatchSpec {
     bool noMatch = false;
     // The English fixture texts loaded before the scene, so its labels show them.
     bool texts = false;
+    // Runs on the rig's engine just before "Game" loads (a channel to open first).
+    std::function<void(engine::Engine&)> beforeLoad;
 };
 
 inline data::AlienData Entry(const std::string& name, int level = 1) {
@@ -181,6 +184,7 @@ public:
             if (!read) throw std::runtime_error(read.Message());
         }
         shell::SceneTable::Register(engine.Scenes());
+        if (spec.beforeLoad) spec.beforeLoad(engine);
         engine.Scenes().LoadSceneAsync("Game");
         m_harness.RunUntil([&] { return m_harness->FindObjectOfType<battle::GameController>() != nullptr; }, 5.0);
         loader = m_harness->FindObjectOfType<battle::IngameLoader>();

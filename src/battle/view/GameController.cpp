@@ -150,6 +150,7 @@ void GameController::DeclareAssetFields(shell::AssetFields& fields) {
     fields.Reference(m_inputManager);
     fields.Reference(m_alienTooltip);
     fields.Reference(m_endLevel);
+    DeclarePvpAssetFields(fields);
 #if KARVO_DEVTOOLS
     fields.Reference(m_snapshotLoader);
 #endif
@@ -218,6 +219,7 @@ engine::Routine GameController::Init() {
     };
 
     if (m_currentGameMode == GameMode::PVP) {
+        SubscribePvpChannel();
         if (CombatManager* pve = m_pVECombatManager.Get()) GetEngine().Destroy(pve);
         const auto& match = std::get<PVPMatchData>(m_gameResolver->GetMatchData());
         if (match.Player1) match.Player1->Init(*m_gameResolver, BotBehaviour::Behaviour1);
@@ -353,6 +355,7 @@ engine::Routine GameController::Init() {
         if (InGameTextManager* texts = vault->m_inGameTextManager.Get()) texts->Init();
     }
     if (CombatManager* active = m_combatManager.Get()) active->Init(m_currentGameMode);
+    if (m_currentGameMode == GameMode::PVP) FinishPvpInit();
 }
 
 void GameController::ShowCheats() {
@@ -530,12 +533,6 @@ void GameController::PVEAlienStopAttacking() {
     ShowPanelOverBoard(false);
 }
 
-// The PvP exchange gives these their bodies; a PvE battle has nothing to do here.
-void GameController::TurnChanged(GroupType, std::int32_t, bool) {}
-void GameController::TurnChangedSemaforo(GroupType, std::int32_t, std::int32_t, bool) {}
-void GameController::ChangeTurn() {}
-void GameController::TimeOut() {}
-
 bool GameController::LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot) {
     if (!m_gameResolver) return false;
     if (!snapshot) snapshot = m_gameResolver->GetSnapshotManager().GetLastGameSnapshotShared();
@@ -624,9 +621,12 @@ engine::Routine GameController::WaitEndAttack() {
 
 void GameController::EndUseAlienUltimate() {
     const board::BoardController* boardView = m_boardController.Get();
-    if (boardView != nullptr && !boardView->Moving() && !m_pvpTimeout && ActingSide() == GroupType::Ally) {
-        ShowPanelOverBoard(false);
-        EnableInput(true);
+    if (boardView != nullptr && !boardView->Moving()) {
+        if (m_currentGameMode == GameMode::PVP) StartCoroutine(ResumeTimer(), "ResumeTimer");
+        if (!m_pvpTimeout && ActingSide() == GroupType::Ally) {
+            ShowPanelOverBoard(false);
+            EnableInput(true);
+        }
     }
     ManageAuto();
 }
@@ -839,7 +839,10 @@ void GameController::OnEndLevel(bool playerWin, std::shared_ptr<data::ProfileDat
     if (m_reported) return;
     m_reported = true;
     shell::AnalyticsHooks::Action(GetEngine(), "section.match.ends", playerWin ? "player.win" : "player.lose", "auto");
-    if (m_currentGameMode == GameMode::PVP) return;
+    if (m_currentGameMode == GameMode::PVP) {
+        ShowEndPvp(playerWin);
+        return;
+    }
     SendAddLoots(playerWin, std::move(profileBeforeMatch));
 }
 
@@ -933,6 +936,7 @@ bool GameController::LastNode() const {
 
 void GameController::GoToMainScreen() {
     WithSounds([](shell::SoundService& sounds) { sounds.FreeGameSound(); });
+    UnsubscribePvpChannel();
     if (!shell::ManageScenes::IsSceneActived(shell::ManageScenes::k_gameScene)) return;
     shell::ManageScenes::RequestChangeScene(m_currentGameMode == GameMode::PVP ? "Battle" : "WorldMap",
                                             shell::LoadingType::Worldmap);

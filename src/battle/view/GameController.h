@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "board/rules/Vector2Integer.h"
 #include "board/view/BoardController.h"
 #include "board/view/InputManager.h"
+#include "engine/Event.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -25,6 +29,10 @@ struct ProfileData;
 }
 namespace modes {
 class EndLevel;
+class EndPVP;
+}
+namespace shell {
+class GenericNotificationPopup;
 }
 
 namespace battle {
@@ -40,6 +48,7 @@ class GameAlienController;
 class GameResolver;
 class PVECombatManager;
 class PVPCombatManager;
+struct PVPMessage;
 class RewardManager;
 class SnapshotLoader;
 class TimeController;
@@ -70,6 +79,9 @@ public:
     // The creature of both sides.
     std::shared_ptr<const engine::ObjectTemplate> m_alienTemplate;
     engine::Ref<modes::EndLevel> m_endLevel;
+    engine::Ref<modes::EndPVP> m_endPVP;
+    // The notice of a PvP channel lost before the end of the match.
+    engine::Ref<shell::GenericNotificationPopup> m_connectionLostPopup;
     // Built only with the developer tools.
     engine::Ref<SnapshotLoader> m_snapshotLoader;
     // Admin only: win and lose buttons, the snapshot panel's button, the
@@ -142,6 +154,28 @@ public:
     void ChangeTurn();
     void TimeOut();
 
+    // ---- The PvP exchange ----------------------------------------------------------------------------
+    // One text of the channel. Read and checked first: a message that cannot be read,
+    // or a rival's move or snapshot that cannot stand on this battle, is logged and
+    // dropped. Until Init has ended, texts are held and handled in order afterwards.
+    void PVPSyncMessage(const std::string& message);
+    engine::Routine ConsumeMessage(std::shared_ptr<PVPMessage> pMessage);
+    void ConsumeNextMessage();
+    void PVPTurnFinished();
+    engine::Routine ResumeTimer();
+    // The channel ended before the match did: the battle stops and the notice leads
+    // back to the lobby.
+    void OnPvpChannelClosed();
+    static constexpr const char* k_turnFinishedTimer = "PVPTurnFinished";
+    static constexpr float k_turnFinishedPeriod = 3.f;
+    static constexpr const char* k_connectionLostText = "#pvp_connection_lost";
+    static constexpr const char* k_connectionLostTitle = "#pvp_connection_lost_title";
+    static constexpr const char* k_connectionLostButton = "#generic_ok";
+    const PVPMessage* LastPVPMessage() const { return m_lastPVPMessage.get(); }
+    std::size_t QueuedPVPMessages() const { return m_pvpMessagesQueue.size(); }
+    bool ConnectionLost() const { return m_connectionLost; }
+    bool HasToReSyncTimeBar() const { return hasToReSyncTimeBar; }
+
     // ---- The snapshot panel ------------------------------------------------------------------------
     bool LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot) override;
     void PauseTurnTimer(bool pause) override;
@@ -180,6 +214,18 @@ public:
 
 protected:
     void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+    // PvP: listens to the channel from Init on; FinishPvpInit handles what came meanwhile.
+    void DeclarePvpAssetFields(shell::AssetFields& fields);
+    void SubscribePvpChannel();
+    void FinishPvpInit();
+    void UnsubscribePvpChannel();
+    void ShowEndPvp(bool playerWin);
+    // Whether the rows on screen can take the snapshot's squads.
+    bool SnapshotFitsRows(const GameSnapshot& snapshot) const;
+    std::optional<std::string> CheckRivalAction(const PVPMessage& message) const;
+    bool IsOwn(const PVPMessage& message) const;
     engine::Routine ReleaseUnusedAssets();
     void DeclareAssetFields(shell::AssetFields& fields) override;
     virtual void OnEndLevel(bool playerWin, std::shared_ptr<data::ProfileData> profileBeforeMatch);
@@ -221,6 +267,33 @@ protected:
     std::int32_t bombs = 0;
     std::int32_t specials = 0;
     std::vector<std::string> m_sentMessages;
+
+    // ---- The PvP exchange's state ----------------------------------------------------------------------
+    // The channel's handlers; removed when the battle leaves or goes.
+    struct PvpChannelTokens {
+        engine::EventToken received;
+        engine::EventToken closed;
+        PvpChannelTokens() = default;
+        PvpChannelTokens(const PvpChannelTokens&) = delete;
+        PvpChannelTokens& operator=(const PvpChannelTokens&) = delete;
+        ~PvpChannelTokens();
+        void Remove();
+    };
+    PvpChannelTokens m_pvpChannel;
+    std::shared_ptr<PVPMessage> m_lastPVPMessage;
+    std::deque<std::shared_ptr<PVPMessage>> m_pvpMessagesQueue;
+    // Texts that came before Init ended.
+    std::vector<std::string> m_earlyPvpMessages;
+    bool m_pvpInitDone = false;
+    // "matchended" has arrived (queued or handled).
+    bool m_matchEndedArrived = false;
+    bool m_connectionLost = false;
+    // The rules decided the match here; the server's end is handled as soon as it comes.
+    bool m_pvpDecided = false;
+    // The wall-clock time of the last pause notice, and whether the bar still owes
+    // the correction for the time away.
+    std::chrono::system_clock::time_point timeBarReSyncTime{};
+    bool hasToReSyncTimeBar = false;
 };
 
 }  // namespace battle

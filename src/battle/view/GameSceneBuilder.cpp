@@ -9,6 +9,10 @@
 #include "battle/view/AlienTooltipController.h"
 #include "battle/view/BattleTemplates.h"
 #include "battle/view/CombatSettings.h"
+#include "battle/rules/PVPClientMessage.h"
+#include "json/Json.h"
+#include "logging/Logger.h"
+#include "backend/WebSocketWrapper.h"
 #include "battle/view/ContinuePopup.h"
 #include "battle/view/PVECombatManager.h"
 #include "battle/view/PVECombatView.h"
@@ -39,11 +43,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "modes/EndLevel.h"
+#include "modes/EndPVP.h"
 #include "modes/GameSceneBackgrounds.h"
 #include "modes/MatchPopupController.h"
 #include "modes/MatchPopupView.h"
 #include "modes/MatchmakingManager.h"
 #include "modes/WorldMapBuilder.h"
+#include "shell/GenericNotificationPopup.h"
 #include "shell/Localize.h"
 #include "shell/PopupLayout.h"
 #include "shell/SceneTable.h"
@@ -187,6 +193,13 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     // The in-battle settings: its button in the creature canvas's panel, its
     // overlay above the board.
     CombatSettings& settings = CombatSettings::Build(aliensCanvas);
+    settings.m_sendSurrender = [] {
+        const engine::AsyncOperation sent = modes::MatchmakingManager::WebSocketWrapper().Send(
+            json::Write(PVPClientMessage::Surrender()));
+        if (sent.IsDone() && sent.Failed()) {
+            logging::Logger::Instance().Warning("CombatSettings: the surrender was not sent: " + sent.Error());
+        }
+    };
     // In the button row: the corner the overlay picks lies under the top bar's gems.
     if (engine::GameObject* settingsButton = settings.m_settingsButton.Get()) {
         engine::RectTransform& rect = settingsButton->UiRect();
@@ -232,6 +245,13 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     if (modes::MatchPopupView* view = modes::WorldMapBuilder::BuildMatchPopup(canvasObject).m_matchPopupView.Get()) {
         view->m_backgrounds = modes::GameSceneBackgrounds::Load(engine.Resources());
     }
+    modes::EndPVP& endPvp = modes::EndPVP::Build(canvasObject);
+    // The lobby's message popup, over everything, for a PvP channel lost mid-match.
+    engine::GameObject& connectionLostObject =
+        engine.Instantiate(*shell::GenericNotificationPopup::MakeTemplate(), &root);
+    connectionLostObject.SetName("ConnectionLostPopup");
+    connectionLostObject.SetActive(false);
+    auto* connectionLost = connectionLostObject.GetComponentInChildren<shell::GenericNotificationPopup>(true);
 
     auto& controller = root.CreateChild("GameController").AddComponent<GameController>();
     controller.m_timeController = timer;
@@ -240,6 +260,8 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     controller.m_rewardManager = rewards;
     controller.m_continuePopup = continuePopup;
     controller.m_endLevel = endLevel;
+    controller.m_endPVP = endPvp;
+    if (connectionLost != nullptr) controller.m_connectionLostPopup = *connectionLost;
     controller.m_pVECombatManager = pveCombat;
     controller.m_pVPCombatManager = pvpCombat;
     controller.m_inputManager = input;

@@ -1,0 +1,403 @@
+// The battle's side of the lockstep exchange, against a scripted server: turn ends,
+// resynchronisation, time-outs, the bar after the background, what is dropped, the
+// lost channel and the end of the match.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "battle/view/ContinuePopup.h"
+#include "battle/view/GameAlienGroup.h"
+#include "battle/view/TurnManager.h"
+#include "engine/Engine.h"
+#include "logging/Logger.h"
+#include "modes/EndPVP.h"
+#include "pvpbattle/ScriptedChannelRig.h"
+#include "shell/GenericNotificationPopup.h"
+#include "shell/ManageScenes.h"
+
+namespace pvpbattle_test {
+namespace {
+
+using battle::GroupType;
+using battle::PVPClientMessage;
+
+std::size_t SentCount(battle::GameController& controller, const std::string& action) {
+    return static_cast<std::size_t>(std::count_if(
+        controller.SentMessages().begin(), controller.SentMessages().end(),
+        [&](const std::string& text) { return text.find("\"action\":\"" + action + "\"") != std::string::npos; }));
+}
+
+bool Logged(const logging::ScopedLogCapture& log, const std::string& part) {
+    const std::vector<std::string> texts = log.Texts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.find(part) != std::string::npos; });
+}
+
+engine::GameObject* ResyncNotice(ScriptedChannelRig& pvp) { return pvp.rig->Object("Canvas/CNT_Resync"); }
+
+TEST(LockstepExchange, AServerTimeOutSendsTurnFinishedAtOnceAndEveryThreeSecondsUntilStartNewTurn) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    EXPECT_EQ(pvp.rig->controller->ActingSide(), GroupType::Ally);
+
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    EXPECT_FALSE(pvp.Controller().PvpTimeout());
+    EXPECT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+    EXPECT_EQ(pvp.LocalLast().turnSnapshot.currentPlayer, GroupType::Enemy);
+    EXPECT_FALSE(pvp.rig->input->IsEnabled());
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 1u);
+    pvp.rig->RunFor(2.9);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 1u);
+    pvp.rig->RunFor(0.2);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 2u);
+    pvp.rig->RunFor(3.0);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 3u);
+    EXPECT_TRUE(pvp.WaitNetwork([&] { return pvp.CountReceived("turnfinished") == 3; }));
+
+    // The server agrees: the stored turn applies, with no notice.
+    pvp.Send(ScriptedChannelRig::Message("startnewturn", "", pvp.LocalLast()));
+    bool noticeShown = false;
+    EXPECT_TRUE(pvp.WaitNetwork([&] {
+        noticeShown = noticeShown || ResyncNotice(pvp)->ActiveSelf();
+        return pvp.Controller().LastPVPMessage() == nullptr && pvp.rig->controller->ActingSide() == GroupType::Enemy;
+    }));
+    pvp.Frames(2);
+    EXPECT_FALSE(noticeShown);
+    pvp.rig->RunFor(6.0);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 3u);
+    EXPECT_FALSE(pvp.rig->input->IsEnabled());
+    EXPECT_TRUE(pvp.Timer().IsRunning());
+}
+
+TEST(LockstepExchange, ADifferingSnapshotShowsTheNoticeForOneFrameThenTheServersStateStands) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+
+    // The server still gives the turn to the local player, on another board, with
+    // a wounded rival and further on in the fixed sequence.
+    battle::GameSnapshot server = pvp.LocalLast();
+    ASSERT_FALSE(server.boardSnapshots.empty());
+    board::BoardInfo& cell = server.boardSnapshots.back().board[3][2];
+    cell.ElementType = cell.ElementType == board::ElementType::Shadow ? board::ElementType::Light
+                                                                      : board::ElementType::Shadow;
+    server.turnSnapshot.currentPlayer = GroupType::Ally;
+    server.combatSnapshot.actualPlayerGroup = GroupType::Ally;
+    server.combatSnapshot.player2Aliens->gameAliens[0].alienModel.CurrentEnergy -= 5;
+    server.tavinCnt += 7;
+    const board::ElementType serverCell = cell.ElementType;
+    const std::int32_t serverLife = server.combatSnapshot.player2Aliens->gameAliens[0].alienModel.CurrentEnergy;
+
+    const std::size_t before = pvp.m_delivered;
+    pvp.Send(ScriptedChannelRig::Message("startnewturn", "", server));
+    ASSERT_TRUE(pvp.WaitNetwork([&] { return pvp.m_delivered > before; }));
+    EXPECT_TRUE(ResyncNotice(pvp)->ActiveSelf());
+    pvp.Frames(1);
+    EXPECT_FALSE(ResyncNotice(pvp)->ActiveSelf());
+
+    EXPECT_EQ(pvp.Rules().GetBoardResolver().Board()[3][2].ElementType(), serverCell);
+    EXPECT_EQ(pvp.rig->boardView->Board()[3][2]->GetElementType(), serverCell);
+    EXPECT_EQ(pvp.LocalLast().combatSnapshot.player2Aliens->gameAliens[0].alienModel.CurrentEnergy, serverLife);
+    EXPECT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Ally);
+    EXPECT_EQ(pvp.rig->controller->ActingSide(), GroupType::Ally);
+    EXPECT_EQ(pvp.Rules().GetTavin().Cnt(), server.tavinCnt);
+    pvp.Frames(2);
+    EXPECT_TRUE(pvp.rig->input->IsEnabled());
+
+    // The next move charges the side the server gave the turn to.
+    const std::size_t history = pvp.Rules().GetSnapshotManager().GameSnapshots().size();
+    const auto [from, to] = pvp.rig->AnyValidSwap();
+    pvp.Controller().SwapOrbsAlly(from, to);
+    ASSERT_TRUE(pvp.WaitNetwork([&] { return pvp.CountReceived("move") == 1; }));
+    pvp.rig->RunFor(3.0);
+    const auto& entries = pvp.Rules().GetSnapshotManager().GameSnapshots();
+    ASSERT_GT(entries.size(), history);
+    std::size_t charged = 0;
+    for (std::size_t i = history; i < entries.size(); ++i) {
+        for (const battle::CollectOrbsStep& step : entries[i]->combatSnapshot.AliensMagicAfterOrbsCollect) {
+            for (const battle::AlienSnapshot& alien : step.aliens) {
+                EXPECT_EQ(alien.alienModel.GroupType, GroupType::Ally) << alien.alienModel.Name;
+                ++charged;
+            }
+        }
+    }
+    EXPECT_GT(charged, 0u);
+}
+
+TEST(LockstepExchange, ALocalTimeOutCoversTheBoardUntilTheServersTimeOutEndsTheTurn) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    battle::TurnManager& turns = *pvp.rig->Harness()->FindObjectOfType<battle::TurnManager>(true);
+    pvp.Timer().TimeLeft = 0.05f;
+    pvp.rig->RunFor(0.2);
+    EXPECT_TRUE(pvp.Controller().ClientTimeout());
+    EXPECT_FALSE(pvp.rig->input->IsEnabled());
+    EXPECT_TRUE(turns.m_TurnPanel->ActiveSelf());
+    // The turn is the server's to end: nothing is sent and the rules keep the turn.
+    pvp.rig->RunFor(2.0);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 0u);
+    EXPECT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Ally);
+    EXPECT_TRUE(turns.m_TurnPanel->ActiveSelf());
+
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    EXPECT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 1u);
+    EXPECT_TRUE(pvp.Controller().ClientTimeout());
+    pvp.Deliver(ScriptedChannelRig::Message("startnewturn", "", pvp.LocalLast()));
+    EXPECT_FALSE(pvp.Controller().ClientTimeout());
+    // Full at the reset, one frame ago.
+    EXPECT_NEAR(pvp.Timer().TimeLeft, pvp.Timer().MaxTimer(), 0.05f);
+}
+
+TEST(LockstepExchange, AMatchReadyBeforeInitHasEndedIsHandledOnceItHas) {
+    ScriptedChannelRig pvp;
+    ASSERT_FALSE(pvp.rig->loader->Started());
+    pvp.Controller().PVPSyncMessage(json::Write(ScriptedChannelRig::Message("matchready")));
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+    ASSERT_TRUE(pvp.rig->Start());
+    EXPECT_TRUE(pvp.WaitNetwork([&] { return pvp.Timer().IsRunning(); }));
+    EXPECT_TRUE(pvp.rig->Object("Canvas/TimerBar")->ActiveSelf());
+}
+
+struct FirstMoverRow {
+    const char* name;
+    bool rivalFirst;
+};
+
+class LockstepFirstMover : public testing::TestWithParam<FirstMoverRow> {};
+
+// A move made before the server has started the match would be refused there and
+// played here, and the two boards would part.
+TEST_P(LockstepFirstMover, InputStaysOffUntilMatchReadyAndThenOpensOnlyForTheLocalFirstMover) {
+    MatchSpec spec = ScriptedChannelRig::Spec();
+    spec.rivalFirst = GetParam().rivalFirst;
+    ScriptedChannelRig pvp(spec);
+    ASSERT_TRUE(pvp.rig->Start());
+    pvp.Frames(5);
+    EXPECT_FALSE(pvp.rig->input->IsEnabled());
+    pvp.Deliver(ScriptedChannelRig::Message("matchready"));
+    pvp.Frames(2);
+    EXPECT_EQ(pvp.rig->controller->ActingSide(), GetParam().rivalFirst ? GroupType::Enemy : GroupType::Ally);
+    EXPECT_EQ(pvp.rig->input->IsEnabled(), !GetParam().rivalFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstMovers, LockstepFirstMover,
+                         testing::Values(FirstMoverRow{"LocalFirst", false}, FirstMoverRow{"RivalFirst", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Peer input that is dropped --------------------------------------------------------------------
+
+struct DropRow {
+    const char* name;
+    std::function<std::string(ScriptedChannelRig&)> text;
+};
+
+battle::PVPMessage RivalMove(board::Vector2Integer a, board::Vector2Integer b, int focused) {
+    return ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, PVPClientMessage::Move(a, b, focused));
+}
+
+class LockstepDrops : public testing::TestWithParam<DropRow> {};
+
+TEST_P(LockstepDrops, AreLoggedAndLeaveTheMatchAsItWas) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    const std::string before = json::Write(pvp.LocalLast());
+    const GroupType acting = pvp.rig->controller->ActingSide();
+    logging::ScopedLogCapture log;
+    pvp.DeliverText(GetParam().text(pvp));
+    pvp.Frames(3);
+    EXPECT_TRUE(Logged(log, "PvP message dropped")) << testing::PrintToString(log.Texts());
+    EXPECT_EQ(pvp.Controller().LastPVPMessage(), nullptr);
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 0u);
+    EXPECT_FALSE(pvp.rig->boardView->Moving());
+    EXPECT_EQ(json::Write(pvp.LocalLast()), before);
+    EXPECT_EQ(pvp.rig->controller->ActingSide(), acting);
+    EXPECT_TRUE(pvp.Timer().IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, LockstepDrops,
+    testing::Values(
+        DropRow{"Unreadable", [](ScriptedChannelRig&) { return std::string(R"({"status":"move","action":)"); }},
+        DropRow{"CellsApart", [](ScriptedChannelRig&) { return json::Write(RivalMove({0, 0}, {2, 0}, -1)); }},
+        DropRow{"OffTheBoard", [](ScriptedChannelRig&) { return json::Write(RivalMove({7, 0}, {6, 0}, -1)); }},
+        DropRow{"TargetOutsideTheRow",
+                [](ScriptedChannelRig& pvp) {
+                    const auto [a, b] = pvp.rig->AnyValidSwap();
+                    return json::Write(RivalMove(a, b, 3));
+                }},
+        DropRow{"NegativeTarget",
+                [](ScriptedChannelRig& pvp) {
+                    const auto [a, b] = pvp.rig->AnyValidSwap();
+                    return json::Write(RivalMove(a, b, -2));
+                }},
+        DropRow{"UltimateOutsideTheRow",
+                [](ScriptedChannelRig&) {
+                    return json::Write(ScriptedChannelRig::Message("ultimate", k_rivalId, std::nullopt,
+                                                                   PVPClientMessage::Ultimate(2, -1)));
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadSnapshotRow {
+    const char* name;
+    std::function<void(battle::GameSnapshot&)> change;
+    const char* logged;
+};
+
+class LockstepBadSnapshot : public testing::TestWithParam<BadSnapshotRow> {};
+
+// The turn still starts, on the local state; the next "startnewturn" resynchronises.
+TEST_P(LockstepBadSnapshot, AtStartNewTurnGoesOnWithTheLocalState) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    const std::string local = json::Write(pvp.LocalLast());
+    battle::GameSnapshot server = pvp.LocalLast();
+    server.turnSnapshot.currentPlayer = GroupType::Ally;
+    GetParam().change(server);
+    logging::ScopedLogCapture log;
+    pvp.Deliver(ScriptedChannelRig::Message("startnewturn", "", server));
+    pvp.Frames(3);
+    EXPECT_TRUE(Logged(log, GetParam().logged)) << testing::PrintToString(log.Texts());
+    EXPECT_EQ(json::Write(pvp.LocalLast()), local);
+    EXPECT_EQ(pvp.rig->controller->ActingSide(), GroupType::Enemy);
+    EXPECT_FALSE(ResyncNotice(pvp)->ActiveSelf());
+    EXPECT_EQ(pvp.Controller().LastPVPMessage(), nullptr);
+    pvp.rig->RunFor(3.5);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), 1u) << "stopped by the startnewturn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshots, LockstepBadSnapshot,
+    testing::Values(BadSnapshotRow{"RefusedByTheRules", [](battle::GameSnapshot& s) { s.tavinCnt = 100000; },
+                                   "the snapshot was refused"},
+                    BadSnapshotRow{"SquadLargerThanTheRow",
+                                   [](battle::GameSnapshot& s) {
+                                       s.combatSnapshot.player2Aliens->gameAliens.push_back(
+                                           s.combatSnapshot.player2Aliens->gameAliens.front());
+                                   },
+                                   "does not fit the rows"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The bar after the background -----------------------------------------------------------------------
+
+struct BackgroundRow {
+    const char* name;
+    float leftBefore;  // of a turn
+    float leftAfter;
+    bool stillOwed;
+};
+
+class LockstepBackground : public testing::TestWithParam<BackgroundRow> {};
+
+TEST_P(LockstepBackground, TakesOffOnlyThePartOfATurnSpentAway) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    engine::TestHarness& harness = pvp.rig->Harness();
+    const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(BattleFlowRig::k_nowSeconds));
+    harness.SetWallClock(start);
+    battle::TimeController& timer = pvp.Timer();
+    timer.PauseTimer(true);  // the bar stands still while the frames deliver the notices
+    const float perTurn = timer.MaxTimer();
+    timer.TimeLeft = GetParam().leftBefore * perTurn;
+    harness.GetEngine().NotifyApplicationPause(true);
+    harness.Step(0.f);
+    harness.SetWallClock(start + std::chrono::milliseconds(static_cast<long>(2500.f * perTurn)));
+    harness.GetEngine().NotifyApplicationFocus(true);
+    harness.Step(0.f);
+    EXPECT_NEAR(timer.TimeLeft / perTurn, GetParam().leftAfter, 1e-4f);
+    EXPECT_EQ(pvp.Controller().HasToReSyncTimeBar(), GetParam().stillOwed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, LockstepBackground,
+                         testing::Values(BackgroundRow{"EightyPercentLeft", 0.8f, 0.3f, false},
+                                         BackgroundRow{"FortyPercentLeft", 0.4f, 0.4f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The lost channel and the end -------------------------------------------------------------------------
+
+struct CloseRow {
+    const char* name;
+    bool matchEndedFirst;
+    bool replacedByInit;
+    bool lost;
+};
+
+class LockstepChannelClosed : public testing::TestWithParam<CloseRow> {};
+
+TEST_P(LockstepChannelClosed, BeforeTheEndStopsTheBattleBehindTheNotice) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    // A replay runs, so the end waits in the queue.
+    if (GetParam().matchEndedFirst) {
+        pvp.Timer().PauseTimer(false);
+        pvp.Deliver(ScriptedChannelRig::Message("matchended", k_rivalId));
+        ASSERT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+    }
+    backend::WebSocketWrapper& channel = modes::MatchmakingManager::WebSocketWrapper();
+    bool closed = false;
+    channel.OnClosed.Add([&](int, const std::string&) { closed = true; });
+    if (GetParam().replacedByInit) {
+        channel.Init(pvp.ChannelAddress(), "token");
+    } else {
+        channel.Close();
+    }
+    ASSERT_TRUE(pvp.WaitNetwork([&] { return closed; }));
+    pvp.Frames(2);
+    engine::GameObject* notice = pvp.rig->Object("ConnectionLostPopup");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->ActiveSelf(), GetParam().lost);
+    EXPECT_EQ(pvp.Controller().ConnectionLost(), GetParam().lost);
+    if (!GetParam().lost) return;
+    const std::size_t sent = SentCount(pvp.Controller(), "turnfinished");
+    pvp.rig->RunFor(6.5);
+    EXPECT_EQ(SentCount(pvp.Controller(), "turnfinished"), sent);
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+    EXPECT_FALSE(pvp.rig->input->IsEnabled());
+    auto* popup = notice->GetComponentInChildren<shell::GenericNotificationPopup>(true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup->m_bodyTxt->Text().find("lost"), std::string::npos) << popup->m_bodyTxt->Text();
+    popup->AcceptListener();
+    EXPECT_TRUE(pvp.rig->Harness().RunUntil([] { return shell::ManageScenes::IsSceneActived("Battle"); }, 10.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, LockstepChannelClosed,
+                         testing::Values(CloseRow{"Lost", false, false, true},
+                                         CloseRow{"AfterMatchEndedArrived", true, false, false},
+                                         CloseRow{"ReplacedByInit", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LockstepExchange, MatchEndedWaitsForTheReplayThenOpensTheResultScreenWithoutContinueOrAddLoots) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Timer().PauseTimer(false);  // as during a replay
+    pvp.Deliver(ScriptedChannelRig::Message("matchended", k_localId));
+    pvp.rig->RunFor(1.0);
+    EXPECT_FALSE(pvp.Controller().GameEnd());
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+    pvp.Timer().RunTimer();
+    pvp.Controller().ConsumeNextMessage();
+    pvp.Frames(1);
+    EXPECT_TRUE(pvp.Controller().GameEnd());
+    EXPECT_TRUE(pvp.rig->Object("Canvas/IMG_WellDone")->ActiveSelf());
+    pvp.rig->RunFor(3.0);
+    const std::vector<std::string> bodies = pvp.rig->Bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NE(bodies[0].find("GetLastPVPResult"), std::string::npos) << bodies[0];
+    EXPECT_FALSE(pvp.Controller().m_continuePopup->GetGameObject().ActiveInHierarchy());
+    pvp.rig->Answer(platform::ScriptedHttpClient::Reply::Ok(BattleFlowRig::ProfileReply(*data::PlayerProgressController::Instance().ProfileData(),
+                                                     R"({"Trophies":25})")));
+    auto* result = pvp.rig->Harness()->FindObjectOfType<modes::EndPVP>(true);
+    ASSERT_NE(result, nullptr);
+    pvp.rig->RunFor(0.5);
+    result->Close();
+    EXPECT_TRUE(pvp.rig->Harness().RunUntil([] { return shell::ManageScenes::IsSceneActived("Battle"); }, 10.0));
+}
+
+}  // namespace
+}  // namespace pvpbattle_test
