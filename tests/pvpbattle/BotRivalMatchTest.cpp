@@ -284,9 +284,7 @@ TEST(BotRivalMatch, PlayedToItsEndShowsTheResultWithoutContinueOrAddLootsAndClos
     EXPECT_FALSE(run.SawAddLoots());
 }
 
-// Off until mended: after the repair the run stalls with the rival's next move queued,
-// no message held and the turn timer stopped, so nothing consumes the queue.
-TEST(BotRivalMatch, DISABLED_AnAlteredSnapshotShowsTheNoticeOnceAndTheMatchStillEnds) {
+TEST(BotRivalMatch, AnAlteredSnapshotShowsTheNoticeOnceAndTheMatchStillEnds) {
     BotRivalRig run;
     ASSERT_TRUE(Started(run));
     ASSERT_TRUE(run.Backend().Pvp().AlterNextSnapshot(k_email, [](battle::GameSnapshot& snapshot) {

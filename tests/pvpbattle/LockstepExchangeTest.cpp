@@ -372,6 +372,56 @@ INSTANTIATE_TEST_SUITE_P(Closes, LockstepChannelClosed,
                                          CloseRow{"ReplacedByInit", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The rival's move comes in the same frame as a repairing "startnewturn", while the
+// timer runs: it belongs to the new turn and is replayed on the server's board, not
+// started on the old one and cut off by the repair.
+TEST(LockstepExchange, ARivalMoveArrivingWithARepairIsReplayedOnTheServersBoard) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+    ASSERT_TRUE(pvp.WaitNetwork([&] { return pvp.Timer().IsRunning(); }));
+
+    const auto [from, to] = pvp.rig->AnyValidSwap();
+    // One cell changed far from the swap, so the swap stays valid on the server's board.
+    battle::GameSnapshot server = pvp.LocalLast();
+    ASSERT_FALSE(server.boardSnapshots.empty());
+    const int farX = from.x < board::BoardModel::k_columnCount / 2 ? board::BoardModel::k_columnCount - 1 : 0;
+    const int farY = from.y < board::BoardModel::k_rowCount / 2 ? board::BoardModel::k_rowCount - 1 : 0;
+    board::BoardInfo& cell = server.boardSnapshots.back().board[farX][farY];
+    cell.ElementType = cell.ElementType == board::ElementType::Shadow ? board::ElementType::Light
+                                                                      : board::ElementType::Shadow;
+    const auto serverBoard = server.boardSnapshots.back().board;
+
+    logging::ScopedLogCapture log;
+    const std::size_t before = pvp.m_delivered;
+    pvp.Send(ScriptedChannelRig::Message("startnewturn", "", server));
+    ASSERT_TRUE(pvp.WaitNetwork([&] { return pvp.m_delivered > before; }));
+    ASSERT_TRUE(ResyncNotice(pvp)->ActiveSelf());
+    PVPClientMessage move;
+    move.action = "move";
+    move.orb1 = from;
+    move.orb2 = to;
+    move.focused = 0;
+    pvp.Controller().PVPSyncMessage(json::Write(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, move)));
+    pvp.rig->RunFor(1.0);
+    EXPECT_TRUE(pvp.rig->Harness().RunUntil([&] { return !pvp.rig->boardView->Moving(); }, 20.0));
+
+    EXPECT_FALSE(Logged(log, "the move still playing is dropped"));
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 0u);
+    EXPECT_FALSE(pvp.rig->boardView->Moving());
+    // The server's board with the rival's swap resolved on it.
+    const auto& rules = pvp.Rules().GetBoardResolver().Board();
+    bool swapped = false;
+    for (int x = 0; x < board::BoardModel::k_columnCount; ++x) {
+        for (int y = 0; y < board::BoardModel::k_rowCount; ++y) {
+            swapped = swapped || rules[x][y].ElementType() != serverBoard[x][y].ElementType;
+            EXPECT_EQ(pvp.rig->boardView->Board()[x][y]->GetElementType(), rules[x][y].ElementType()) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(swapped);
+}
+
 TEST(LockstepExchange, MatchEndedWaitsForTheReplayThenOpensTheResultScreenWithoutContinueOrAddLoots) {
     ScriptedChannelRig pvp;
     ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());

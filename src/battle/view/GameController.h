@@ -224,6 +224,9 @@ protected:
     void ShowEndPvp(bool playerWin);
     // Whether the rows on screen can take the snapshot's squads.
     bool SnapshotFitsRows(const GameSnapshot& snapshot) const;
+    // Whether a queued message may be handled now: the turn timer runs, or the rules
+    // have already decided the match.
+    bool QueueRuns() const;
     std::optional<std::string> CheckRivalAction(const PVPMessage& message) const;
     bool IsOwn(const PVPMessage& message) const;
     engine::Routine ReleaseUnusedAssets();
@@ -290,6 +293,9 @@ protected:
     bool m_connectionLost = false;
     // The rules decided the match here; the server's end is handled as soon as it comes.
     bool m_pvpDecided = false;
+    // A "startnewturn" is about to replace the state by the server's: queued moves
+    // belong to the new turn and wait for it, or the load would cut their replay off.
+    bool m_pvpResynchronising = false;
     // The wall-clock time of the last pause notice, and whether the bar still owes
     // the correction for the time away.
     std::chrono::system_clock::time_point timeBarReSyncTime{};

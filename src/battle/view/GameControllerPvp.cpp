@@ -157,12 +157,16 @@ void GameController::PVPSyncMessage(const std::string& message) {
     }
     if (status == "matchended") m_matchEndedArrived = true;
     m_pvpMessagesQueue.push_back(std::move(read));
+    if (QueueRuns()) ConsumeNextMessage();
+}
+
+bool GameController::QueueRuns() const {
     const TimeController* timer = m_timeController.Get();
-    if (timer == nullptr || timer->IsRunning() || m_pvpDecided) ConsumeNextMessage();
+    return timer == nullptr || timer->IsRunning() || m_pvpDecided;
 }
 
 void GameController::ConsumeNextMessage() {
-    if (m_pvpMessagesQueue.empty()) return;
+    if (m_pvpMessagesQueue.empty() || m_pvpResynchronising) return;
     std::shared_ptr<PVPMessage> next = std::move(m_pvpMessagesQueue.front());
     m_pvpMessagesQueue.pop_front();
     StartCoroutine(ConsumeMessage(std::move(next)), "ConsumeMessage");
@@ -236,12 +240,14 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
             if (turns != nullptr) turns->ChangeTurn();
         } else {
             if (engine::GameObject* notice = m_resyncPopup.Get()) notice->SetActive(true);
+            m_pvpResynchronising = true;
             co_await engine::NextFrame{};
             if (!self) co_return;
             if (!LoadSnapshot(std::make_shared<GameSnapshot>(*message.gameSnapshot))) {
                 Log().Warning("GameController: the turn goes on with the local state");
                 if (TurnManager* shown = m_turnManager.Get()) shown->ChangeTurn();
             }
+            m_pvpResynchronising = false;
             if (engine::GameObject* notice = m_resyncPopup.Get()) notice->SetActive(false);
         }
         if (TimeController* timer = m_timeController.Get()) timer->ResetTimer();
@@ -250,6 +256,8 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
         const CombatManager* shownCombat = m_combatManager.Get();
         const GameAlienGroup* enemies = shownCombat != nullptr ? shownCombat->EnemyAliens() : nullptr;
         if (ActingSide() == GroupType::Ally && !(enemies != nullptr && enemies->IsAllGroupDead())) EnableInput(true);
+        // What queued up behind the repair is replayed on the server's state.
+        if (resynchronise && QueueRuns()) ConsumeNextMessage();
     } else if (message.status == "matchready") {
         CancelInvoke(k_turnFinishedTimer);
         if (TimeController* timer = m_timeController.Get()) {
