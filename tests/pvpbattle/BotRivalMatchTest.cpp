@@ -238,7 +238,7 @@ private:
         };
         for (int x = 0; x < k_columns; ++x) {
             for (int y = 0; y < k_rows; ++y) {
-                for (const auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                     const int nx = x + dx;
                     const int ny = y + dy;
                     if (nx >= k_columns || ny >= k_rows || colour[x][y] == colour[nx][ny]) continue;
