@@ -34,7 +34,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -57,6 +56,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "shell/ExitGamePopup.h"
 #include "shell/GameApp.h"
+#include "shell/RealTimeLoop.h"
 
 #if KARVO_DEVTOOLS
 #include "devbackend/DevBackend.h"
@@ -225,27 +225,14 @@ void RunFixedFrames(engine::Engine& engine, const shell::GameApp& app, const Fra
     }
 }
 
-// The one place besides the engine's default wall clock that reads a real clock.
 void RunRealTime(engine::Engine& engine, const shell::GameApp& app, const FrameHooks& hooks,
                  std::optional<double> seconds) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto budget = seconds ? std::optional(std::chrono::duration<double>(*seconds)) : std::nullopt;
-    Clock::time_point last = start;
-    Clock::time_point next = start;
-    while (!Stopping(app, hooks) && (!budget || Clock::now() - start < *budget)) {
-        const int rate = engine.Clock().TargetFrameRate();
-        if (rate > 0) {
-            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-            std::this_thread::sleep_until(next);
-        }
-        const Clock::time_point now = Clock::now();
-        if (now - next > std::chrono::milliseconds(250)) {
-            next = now;  // after a stall, do not race to catch up
-        }
-        TickWith(engine, hooks, std::chrono::duration<float>(now - last).count());
-        last = now;
-    }
+    shell::RealTimeLoop::Run(
+        engine, [&] { return Stopping(app, hooks) || (budget && Clock::now() - start >= *budget); },
+        [&](float deltaSeconds) { TickWith(engine, hooks, deltaSeconds); });
 }
 
 std::string LoadedScenes(engine::Engine& engine) {

@@ -52,8 +52,6 @@ constexpr const char* k_lockedTitle = "#pvp_locked_title";
 constexpr const char* k_maintenanceBody = "#pvp_server_maintenance_description";
 constexpr const char* k_maintenanceTitle = "#pvp_server_maintenance_title";
 constexpr const char* k_ok = "#generic_ok";
-// What a close of a connection that Close or a new Init ended carries.
-constexpr int k_replacedCode = 1001;
 
 std::string RivalIn(std::int32_t seconds) { return "Rival in " + std::to_string(seconds); }
 
@@ -364,9 +362,12 @@ void MatchmakingController::StartPVP(const MatchmakingResponse& response) {
 
 void MatchmakingController::OnChannelClosed(int code, const std::string& reason) {
     if (!m_waitingForGame) return;
-    if (code == k_replacedCode && reason.empty()) return;
+    // A new Init replaced the connection to connect again: nothing was lost. The
+    // server's own close can carry any code, 1001 without a reason included.
+    const backend::WebSocketWrapper* channel = MatchmakingManager::ExistingWebSocketWrapper();
+    if (channel != nullptr && channel->ClosingReplacedConnection()) return;
     Log().Warning("MatchmakingController: the channel closed before the game was ready (" + std::to_string(code) +
-                  "); back to the lobby");
+                  (reason.empty() ? "" : " " + reason) + "); back to the lobby");
     m_waitingForGame = false;
     CancelInvoke(k_countDownTimer);
     SetActive(loaderAnim, false);

@@ -37,8 +37,8 @@ struct MatchmakingResponse;
 // is off. Main thread only; its timers run on scaled time.
 //
 // Lost channel: a close of the channel between a found rival and "Game Ready" puts
-// the lobby back to its Idle look; the close of a connection a new Init replaced
-// (1001 with no reason, which the lobby never sends itself) is no drop.
+// the lobby back to its Idle look, whatever its code; the close of a connection a
+// new Init replaced is no drop.
 class MatchmakingController : public shell::BaseComponent {
 public:
     static constexpr std::string_view k_countDownTimer = "countDown";

@@ -589,6 +589,29 @@ TEST_F(GameResolverTest, PvpMatchesOnTwoThreadsPlayAsEachAlone) {
     EXPECT_EQ(BattleRandom::FirstPlayer().Next(0, 1000), board::SubtractiveRandom(43).Next(0, 1000));
 }
 
+// A PvP client's auto-play bot picks moves the server's copy of the match never picks:
+// its draws come from no generator the match shares, so the history is byte-identical
+// with and without them, and a later reshuffle cannot part the two boards.
+TEST_F(GameResolverTest, AClientsOwnBotDrawsNothingFromTheMatchsGenerators) {
+    logging::ScopedLogCapture log;
+    const std::shared_ptr<const data::GameTables> tables = seeded::FixtureTables();
+    ASSERT_TRUE(tables);
+    const auto play = [&](int clientDraws) {
+        GameResolver resolver(tables);
+        if (!resolver.Init(seeded::BotMatch(2))) return std::string("refused");
+        Bot client(resolver, BotBehaviour::Behaviour1);
+        seeded::PlayBots(resolver, 2, [&] {
+            for (int i = 0; i < clientDraws; ++i) (void)client.getAction();
+        });
+        std::string text;
+        for (const auto& step : resolver.GetSnapshotManager().GameSnapshots()) text += json::Write(*step);
+        return text;
+    };
+    const std::string alone = play(0);
+    EXPECT_NE(alone, "refused");
+    EXPECT_EQ(play(3), alone);
+}
+
 // Pinned from the rules as they stand (seed 2 plays the longest of the first 60 seeds):
 // a change of any result of any step fails here.
 TEST_F(GameResolverTest, ALongSeededBotBattleKeepsItsGoldenHash) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,6 +42,21 @@ INSTANTIATE_TEST_SUITE_P(InputManager, CellUnderFinger,
                                          SlotRow{"top edge is off the board", {0.f, 2.5f}, k_none},
                                          SlotRow{"far off screen", {-1.0e9f, 0.f}, k_none}),
                          testnames::RowName{});
+
+// A touch at the screen position given for a cell reads that cell, for every cell; no
+// position off the board.
+TEST(InputManager, EachCellsScreenPositionReadsThatCell) {
+    InputRig rig;
+    for (int x = 0; x < board::BoardModel::k_columnCount; ++x) {
+        for (int y = 0; y < board::BoardModel::k_rowCount; ++y) {
+            const std::optional<engine::Vector2> screen = rig.input->ScreenPositionOfSlot({x, y});
+            ASSERT_TRUE(screen.has_value());
+            EXPECT_EQ(CellName(rig.input->GetSlotInBoardPosition(*screen)), CellName({x, y}));
+        }
+    }
+    EXPECT_FALSE(rig.input->ScreenPositionOfSlot(k_none).has_value());
+    EXPECT_FALSE(rig.input->ScreenPositionOfSlot({board::BoardModel::k_columnCount, 0}).has_value());
+}
 
 // One gesture step per frame, scripted on finger 0.
 struct Step {

@@ -210,8 +210,7 @@ private:
             return;
         }
         if (!input->IsEnabled() || boardView->Moving() || controller->ActingSide() != battle::GroupType::Ally) return;
-        // Picked by looking only: the bot would draw from the match's own generator, which
-        // the server's copy of the match does not, and the two boards would part.
+        // The first swap that lines up three, found by scanning the board.
         if (const auto swap = LineMakingSwap(controller->GetGameResolver()->GetBoardResolver())) {
             controller->SwapOrbsAlly(swap->first, swap->second);
         }

@@ -196,15 +196,23 @@ TEST_F(PvpLobbyRun, AFoundRivalWhoseGameIsCancelledOrWhoseChannelClosesLeadsBack
     m_lobby.RunFor(2.5);
     EXPECT_GE(m_lobby.Requests("/mm/userStatus"), polls + 2) << "polling again";
 
-    // The rival is back; this time our channel closes before "Game Ready".
+    // The rival is back; this time our channel closes before "Game Ready", also with
+    // the code a replaced connection carries.
     m_lobby.backend.Pvp().SetChannelWait(std::chrono::seconds(30));
-    rival.Join(m_lobby.backend);
-    ASSERT_TRUE(m_lobby.RunUntil([&] {
-        return m_lobby.Lobby()->WaitingForGame() && m_lobby.backend.Pvp().HasOpenChannel(m_lobby.Email());
-    }));
-    ASSERT_TRUE(m_lobby.backend.Pvp().CloseChannel(m_lobby.Email()));
-    ASSERT_TRUE(m_lobby.RunUntil([&] { return !m_lobby.Lobby()->WaitingForGame(); }));
-    EXPECT_TRUE(Idle());
+    for (const int code : {1000, 1001}) {
+        SCOPED_TRACE(code);
+        if (Idle()) {
+            ASSERT_TRUE(m_lobby.Press("BTN_JoinPVP"));
+        }
+        ASSERT_TRUE(m_lobby.RunUntil([&] { return Queued(); }));
+        rival.Join(m_lobby.backend);
+        ASSERT_TRUE(m_lobby.RunUntil([&] {
+            return m_lobby.Lobby()->WaitingForGame() && m_lobby.backend.Pvp().HasOpenChannel(m_lobby.Email());
+        }));
+        ASSERT_TRUE(m_lobby.backend.Pvp().CloseChannel(m_lobby.Email(), code));
+        ASSERT_TRUE(m_lobby.RunUntil([&] { return !m_lobby.Lobby()->WaitingForGame(); }));
+        EXPECT_TRUE(Idle());
+    }
     EXPECT_TRUE(m_lobby.Logged("the channel closed before the game was ready"));
     ASSERT_TRUE(m_lobby.Press("BTN_JoinPVP"));
     EXPECT_EQ(Waiting(), "Rival in 10");

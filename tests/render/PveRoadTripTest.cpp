@@ -126,13 +126,11 @@ protected:
 
     // The centre of a board cell on the screen, where the touch input reads that cell.
     engine::Vector2 ScreenOf(const board::InputManager& input, board::Vector2Integer cell) {
-        const engine::Vector3 top = input.m_boardHelper->Position();
-        const float size = (input.m_boardHelper2->Position() - top).Length() / 7.f;
-        const engine::Vector3 centre{size * static_cast<float>(cell.x - 3),
-                                     top.y - size * (static_cast<float>(4 - cell.y) + 0.5f), 0.f};
-        const engine::Vector2 screen = engine::Camera::Main(m_run->harness.GetEngine())->WorldToScreenPoint(centre).XY();
-        EXPECT_EQ(input.GetSlotInBoardPosition(screen), cell) << "the touch lands on another cell";
-        return screen;
+        const std::optional<engine::Vector2> screen = input.ScreenPositionOfSlot(cell);
+        EXPECT_TRUE(screen.has_value());
+        if (!screen) return {};
+        EXPECT_EQ(input.GetSlotInBoardPosition(*screen), cell) << "the touch lands on another cell";
+        return *screen;
     }
 
     // A finger down on `from`, moved onto `to` and lifted, a frame each; `to` equal to

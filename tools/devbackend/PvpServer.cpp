@@ -219,7 +219,7 @@ bool PvpServer::AlterNextSnapshot(const std::string& email, SnapshotChange chang
     return true;
 }
 
-bool PvpServer::CloseChannel(const std::string& email) {
+bool PvpServer::CloseChannel(const std::string& email, int code) {
     std::optional<WebSocketEndpoint::PeerId> peer;
     {
         std::lock_guard lock(m_mutex);
@@ -230,7 +230,7 @@ bool PvpServer::CloseChannel(const std::string& email) {
         }
     }
     // The end of the match follows from the closed notification.
-    return peer && m_sockets.Close(*peer, 1000);
+    return peer && m_sockets.Close(*peer, code);
 }
 
 bool PvpServer::CloseBotChannel(const std::string& rivalEmail) {
@@ -279,6 +279,13 @@ std::vector<std::string> PvpServer::Queue() const {
     std::vector<std::string> emails;
     for (const Queued& queued : m_queue) emails.push_back(queued.email);
     return emails;
+}
+
+std::optional<battle::GameSnapshot> PvpServer::LastSnapshotOf(const std::string& email) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_lastSnapshots.find(email);
+    if (found == m_lastSnapshots.end()) return std::nullopt;
+    return found->second;
 }
 
 // ---- Matchmaking ----------------------------------------------------------------------------
@@ -659,6 +666,9 @@ void PvpServer::EndLocked(Match& match, int winner, const std::string& why) {
         Match::Side& side = match.At(receiver);
         if (side.isBot) continue;
         m_lastResults[side.userId] = receiver == winner;
+        if (side.resolver && !side.resolver->GetSnapshotManager().GameSnapshots().empty()) {
+            m_lastSnapshots[side.email] = side.resolver->GetSnapshotManager().GetLastGameSnapshot();
+        }
         if (side.peer) SendLocked(match, receiver, "matchended", winner, std::nullopt);
     }
     RemoveLocked(match.id);

@@ -91,7 +91,7 @@ public:
     bool AlterNextSnapshot(const std::string& email, SnapshotChange change);
     // Closes the player's channel (1000); for the bot rival of `email`'s match, its side
     // ends as a lost connection.
-    bool CloseChannel(const std::string& email);
+    bool CloseChannel(const std::string& email, int code = 1000);
     bool CloseBotChannel(const std::string& rivalEmail);
     // The account's next "/mm/joinlobby" is answered 200 with result "KO" and this
     // `status` (e.g. "NoInvitationFound": the friend's invitation is gone), and does
@@ -106,6 +106,9 @@ public:
     bool HasOpenChannel(const std::string& email) const;
     // The e-mails waiting in the queue, in order.
     std::vector<std::string> Queue() const;
+    // The last game snapshot of the player's own copy of its last ended match (what its
+    // "matchended" carried); none before one ended.
+    std::optional<battle::GameSnapshot> LastSnapshotOf(const std::string& email) const;
 
     struct Match;
 
@@ -156,6 +159,7 @@ private:
     std::map<std::string, std::shared_ptr<Match>> m_matches;
     // user id -> won, the last match's result until "GetLastPVPResult" takes it.
     std::map<std::string, bool> m_lastResults;
+    std::map<std::string, battle::GameSnapshot> m_lastSnapshots;
     // e-mail -> the status its next join is answered with.
     std::map<std::string, std::string> m_nextJoinStatus;
     bool m_botRival = false;

@@ -9,16 +9,20 @@
 namespace pvpdriver {
 namespace {
 
-constexpr std::array<std::pair<Action, std::string_view>, 6> k_actions{{
+constexpr std::array<std::pair<Action, std::string_view>, 8> k_actions{{
     {Action::WaitScene, "waitScene"},
     {Action::WaitObject, "waitObject"},
     {Action::Press, "press"},
     {Action::Type, "type"},
     {Action::Wait, "wait"},
     {Action::ReportLabels, "reportLabels"},
+    {Action::PlayMatch, "playMatch"},
+    {Action::ReportSnapshot, "reportSnapshot"},
 }};
 
-bool NeedsName(Action action) { return action != Action::Wait; }
+bool NeedsName(Action action) {
+    return action != Action::Wait && action != Action::PlayMatch && action != Action::ReportSnapshot;
+}
 
 bool InRange(double seconds) { return std::isfinite(seconds) && seconds >= 0.0 && seconds <= k_maxStepSeconds; }
 

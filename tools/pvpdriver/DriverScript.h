@@ -5,17 +5,21 @@
 // action needs them, these members:
 //
 //   {"action": "waitScene", "name": "WorldMap"}      the scene is loaded and active, no switch running
-//   {"action": "waitObject", "name": "BTN_JoinPVP"}  an active object of that name (or "A/B" path)
+//   {"action": "waitObject", "name": "BTN_JoinPVP"}  an active object of that name ("A/B": an active
+//                                                    B anywhere under the first active A)
 //   {"action": "press", "name": "BTN_AvatarSubmit"}  a touch on the centre of that object, once a
 //                                                    touch there reaches it (nothing drawn above)
 //   {"action": "type", "name": "INP_Nickname", "text": "Quill"}   the input field takes the text
 //   {"action": "wait", "seconds": 2}                 real seconds pass
 //   {"action": "reportLabels", "name": "EndPVP"}     the texts of the active labels under the object
+//   {"action": "playMatch", "timeout": 400}          the battle played to its result screen: while
+//                                                    the player is on turn and the board takes
+//                                                    input, the action the shared bot picks, by
+//                                                    touches on its cells (or its creature)
+//   {"action": "reportSnapshot"}                     the battle's last game snapshot, as JSON
 //
 // "timeout" (seconds, optional) bounds a step that waits; the driver's own
-// bound applies otherwise. A match is played by steps still to come: touching
-// the cells the shared bot picks while the player is on turn, and reporting the
-// battle's last snapshot.
+// bound applies otherwise.
 
 #include <optional>
 #include <string>
@@ -27,7 +31,7 @@
 
 namespace pvpdriver {
 
-enum class Action { WaitScene, WaitObject, Press, Type, Wait, ReportLabels };
+enum class Action { WaitScene, WaitObject, Press, Type, Wait, ReportLabels, PlayMatch, ReportSnapshot };
 
 struct DriverStepForm {
     std::string action;

@@ -106,7 +106,9 @@ public:
     Match GetBestMatch(const Match& match) const;
 
     // Hints: candidates in scan order, the chosen one (coin flips from the shared
-    // generator) and the swap that shows it.
+    // generator) and the swap that shows it. Not for a client's display: in PvP the coin
+    // is a draw from the match's generator that the server's copy never makes; the view
+    // shows the hint each snapshot records.
     std::vector<Match> GetPossibleMatches() const;
     bool MatchContainsASpecial(const Match& candidate) const;
     std::optional<Match> GetSuggestedMatch() const;

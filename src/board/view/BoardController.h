@@ -87,6 +87,9 @@ public:
     void CheckSpecialDoubleClick(Vector2Integer position, int pFocused);
     bool CanMove() const { return !m_moving && !m_isSwapBlocked; }
     bool Moving() const { return m_moving; }
+    // A move (a swap, a double tap or a held one) is still being played; a move made
+    // meanwhile is held until it ends.
+    bool Playing() const { return m_playing; }
     const Grid& Board() const { return m_board; }
 
     // Hint.

@@ -75,6 +75,20 @@ Vector2Integer InputManager::GetSlotInBoardPosition(engine::Vector2 screenPositi
     return IsOnBoard(cell) ? cell : k_noCell;
 }
 
+std::optional<engine::Vector2> InputManager::ScreenPositionOfSlot(Vector2Integer cell) const {
+    const engine::Camera* camera = m_mainCamera ? m_mainCamera.Get() : engine::Camera::Main(GetEngine());
+    const engine::GameObject* top = m_boardHelper.Get();
+    const engine::GameObject* other = m_boardHelper2.Get();
+    if (camera == nullptr || top == nullptr || other == nullptr || !IsOnBoard(cell)) return std::nullopt;
+    const engine::Vector3 topMarker = top->Position();
+    const float cellSize = (other->Position() - topMarker).Length() / static_cast<float>(BoardModel::k_columnCount);
+    // Row k_rowCount - 1 is the band just below the top marker; the board is centred on x = 0.
+    const engine::Vector3 centre{
+        cellSize * (static_cast<float>(cell.x) - 0.5f * static_cast<float>(BoardModel::k_columnCount - 1)),
+        topMarker.y - cellSize * (static_cast<float>(BoardModel::k_rowCount - 1 - cell.y) + 0.5f), 0.f};
+    return camera->WorldToScreenPoint(centre).XY();
+}
+
 void InputManager::Update() {
     m_tapDelay += GetEngine().Clock().DeltaTime();
     const engine::Input& input = engine::Input::Of(GetEngine());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "battle/view/GameAlienController.h"
 #include "board/rules/BoardModel.h"
@@ -79,6 +80,9 @@ public:
     // The cell under a screen position (pixels), or k_noCell off the board or
     // without a camera or markers.
     Vector2Integer GetSlotInBoardPosition(engine::Vector2 screenPosition) const;
+    // The other way round: the screen position of a cell's centre, where a touch reads
+    // that cell; none off the board or without a camera or markers.
+    std::optional<engine::Vector2> ScreenPositionOfSlot(Vector2Integer cell) const;
     static bool IsOnBoard(Vector2Integer cell);
     static bool AreAdjacent(Vector2Integer a, Vector2Integer b);
 
