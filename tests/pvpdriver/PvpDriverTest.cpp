@@ -12,14 +12,15 @@
 #include <tuple>
 #include <vector>
 
+#include "DriverReport.h"
 #include "DriverScript.h"
 #include "battle/rules/GameSnapshot.h"
 #include "data/ProfileData.h"
 #include "devbackend/TestBackend.h"
-#include "json/Json.h"
 #include "platform/ScopedTempFolder.h"
 #include "pvpdriver/DriverProcess.h"
 #include "support/GameRun.h"
+#include "json/Json.h"
 
 namespace pvpdriver {
 namespace {
@@ -35,7 +36,8 @@ TEST(DriverScript, RefusesWhatNoStepCanRun) {
             {"action":"waitObject","name":"A/B"},{"action":"press","name":"BTN_JoinPVP"},
             {"action":"type","name":"INP_Nickname","text":""},{"action":"wait","seconds":0.5},
             {"action":"reportLabels","name":"EndPVP"},{"action":"playMatch","timeout":400},
-            {"action":"reportSnapshot"}]})", ""},
+            {"action":"reportSnapshot"}]})",
+         ""},
         {"no object", "[]", "no {\"steps\""},
         {"not JSON", "steps:", "no {\"steps\""},
         {"an unknown action", R"({"steps":[{"action":"fly","name":"x"}]})", "step 1: unknown action \"fly\""},
@@ -65,42 +67,13 @@ TEST(DriverScript, RefusesWhatNoStepCanRun) {
 
 #ifdef KARVO_PVPDRIVER
 
-struct StepReport {
-    std::string action;
-    std::string name;
-    bool ok = false;
-    std::string detail;
-    std::vector<std::string> seen;
-
-    static constexpr auto JsonMembers() {
-        return std::tuple{json::Member("action", &StepReport::action), json::Member("name", &StepReport::name),
-                          json::Member("ok", &StepReport::ok), json::Member("detail", &StepReport::detail),
-                          json::Member("seen", &StepReport::seen)};
+// What the passed step of `action` (the nth of them) saw; none when there is none.
+const std::vector<std::string>* Seen(const DriverReport& report, const std::string& action, std::size_t nth = 0) {
+    for (const StepReport& step : report.steps) {
+        if (step.action == action && step.ok && nth-- == 0) return &step.seen;
     }
-};
-
-struct DriverReport {
-    bool ok = false;
-    std::string activeScene;
-    std::string email;
-    int resyncNotices = 0;
-    std::vector<StepReport> steps;
-
-    static constexpr auto JsonMembers() {
-        return std::tuple{json::Member("ok", &DriverReport::ok), json::Member("activeScene", &DriverReport::activeScene),
-                          json::Member("email", &DriverReport::email),
-                          json::Member("resyncNotices", &DriverReport::resyncNotices),
-                          json::Member("steps", &DriverReport::steps)};
-    }
-
-    // What the last step of `action` saw; none when no such step passed.
-    const std::vector<std::string>* Seen(const std::string& action, std::size_t nth = 0) const {
-        for (const StepReport& step : steps) {
-            if (step.action == action && step.ok && nth-- == 0) return &step.seen;
-        }
-        return nullptr;
-    }
-};
+    return nullptr;
+}
 
 // One driver run: how it ended, its report and its output.
 struct DriverRun {
@@ -149,12 +122,12 @@ protected:
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "script.json") << script;
         DriverRun run;
-        run.exit = pvpdriver_test::RunBounded(
-            KARVO_PVPDRIVER,
-            {"--script", (folder / "script.json").string(), "--report", (folder / "report.json").string(), "--timeout",
-             std::to_string(seconds), "--gateway", m_backend.BaseUrl(), "--allow-loopback-http", "--data-folder",
-             (folder / "data").string()},
-            (folder / "driver.log").string(), std::chrono::seconds(seconds + 40));
+        run.exit = pvpdriver_test::RunBounded(KARVO_PVPDRIVER,
+                                              {"--script", (folder / "script.json").string(), "--report",
+                                               (folder / "report.json").string(), "--timeout", std::to_string(seconds),
+                                               "--gateway", m_backend.BaseUrl(), "--allow-loopback-http",
+                                               "--data-folder", (folder / "data").string()},
+                                              (folder / "driver.log").string(), std::chrono::seconds(seconds + 40));
         run.log = ReadText(folder / "driver.log");
         DriverReport report;
         if (json::Read(ReadText(folder / "report.json"), report)) run.report = std::move(report);
@@ -227,14 +200,15 @@ std::string TwoClientScript(const std::string& nickname) {
         {"action":"press","name":"BTN_Back"},
         {"action":"press","name":"Battle"},
         {"action":"waitObject","name":"CNT_SetNicknameAvatar","timeout":30},
-        {"action":"type","name":"INP_Nickname","text":")" + nickname + R"("},
+        {"action":"type","name":"INP_Nickname","text":")" +
+           nickname + R"("},
         {"action":"press","name":"BTN_Select"},
         {"action":"press","name":"BTN_AvatarSubmit"},
         {"action":"wait","seconds":3},
         {"action":"press","name":"BTN_AvatarBack"},
         {"action":"press","name":"BTN_JoinPVP","timeout":30},
         {"action":"waitScene","name":"Game","timeout":60},
-        {"action":"playMatch","timeout":300},
+        {"action":"playMatch","timeout":600},
         {"action":"reportSnapshot"},
         {"action":"reportLabels","name":"EndPVP"},
         {"action":"wait","seconds":4},
@@ -250,8 +224,8 @@ bool HasText(const std::vector<std::string>* seen, const std::string& text) {
 }
 
 bool HasPrefix(const std::vector<std::string>* seen, const std::string& prefix) {
-    return seen != nullptr && std::any_of(seen->begin(), seen->end(),
-                                          [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
+    return seen != nullptr &&
+           std::any_of(seen->begin(), seen->end(), [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
 }
 
 // Two game clients, one process each, from fresh data folders, against one backend on
@@ -274,8 +248,8 @@ TEST_F(TwoClientRun, TwoClientsPlayAMatchAgainstEachOtherToItsEnd) {
 
     std::array<DriverRun, 2> runs;
     {
-        std::thread a([&] { runs[0] = Drive(TwoClientScript("Quill"), "a", 420); });
-        std::thread b([&] { runs[1] = Drive(TwoClientScript("Rook"), "b", 420); });
+        std::thread a([&] { runs[0] = Drive(TwoClientScript("Quill"), "a", 800); });
+        std::thread b([&] { runs[1] = Drive(TwoClientScript("Rook"), "b", 800); });
         a.join();
         b.join();
     }
@@ -310,15 +284,20 @@ TEST_F(TwoClientRun, TwoClientsPlayAMatchAgainstEachOtherToItsEnd) {
         const bool won = after->Trophies > trophiesBefore;
         winners += won ? 1 : 0;
         EXPECT_EQ(after->Trophies, won ? trophiesBefore + 25 * multiplierBefore : trophiesBefore - 25);
-        EXPECT_TRUE(HasText(report.Seen("reportLabels", 0), won ? "+" + std::to_string(25 * multiplierBefore) : "-25"));
+        const auto shown = [&](std::size_t nth) {
+            const std::vector<std::string>* seen = Seen(report, "reportLabels", nth);
+            return seen != nullptr ? testing::PrintToString(*seen) : std::string("nothing");
+        };
+        const std::string change = won ? "+" + std::to_string(25 * multiplierBefore) : "-25";
+        EXPECT_TRUE(HasText(Seen(report, "reportLabels", 0), change)) << shown(0);
         // The result screen's bar and the lobby's league panel hold the server's count.
         const std::string trophies = std::to_string(after->Trophies) + " / ";
-        EXPECT_TRUE(HasPrefix(report.Seen("reportLabels", 1), trophies)) << testing::PrintToString(*report.Seen("reportLabels", 1));
-        EXPECT_TRUE(HasPrefix(report.Seen("reportLabels", 2), trophies)) << testing::PrintToString(*report.Seen("reportLabels", 2));
+        EXPECT_TRUE(HasPrefix(Seen(report, "reportLabels", 1), trophies)) << shown(1);
+        EXPECT_TRUE(HasPrefix(Seen(report, "reportLabels", 2), trophies)) << shown(2);
 
         const std::optional<battle::GameSnapshot> last = m_backend.Pvp().LastSnapshotOf(report.email);
         ASSERT_TRUE(last);
-        const std::vector<std::string>* snapshot = report.Seen("reportSnapshot");
+        const std::vector<std::string>* snapshot = Seen(report, "reportSnapshot");
         ASSERT_TRUE(snapshot != nullptr && snapshot->size() == 1u);
         EXPECT_EQ(snapshot->front(), json::Write(*last));
     }

@@ -17,10 +17,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiGeometry.h"
-#include "json/Json.h"
-#include "json/Writer.h"
 #include "logging/Logger.h"
 #include "shell/ManageScenes.h"
+#include "json/Json.h"
 
 namespace pvpdriver {
 namespace {
@@ -57,8 +56,8 @@ void ScriptRunner::Update(Clock::time_point now) {
         if (!m_notYet.empty()) outcome.detail += ": " + m_notYet;
         if (m_match) {
             outcome.detail += " (" + std::to_string(m_match->Moves()) + " moves, " +
-                              std::to_string(m_match->Retries()) + " not taken; waiting for " +
-                              m_match->WaitingFor() + ")";
+                              std::to_string(m_match->Retries()) + " not taken; waiting for " + m_match->WaitingFor() +
+                              ")";
         }
         Finish(step, elapsed, std::move(outcome), false);
     }
@@ -73,46 +72,20 @@ void ScriptRunner::Abandon(const std::string& why, Clock::time_point now) {
 }
 
 std::string ScriptRunner::Report() const {
-    json::Writer writer;
-    writer.BeginObject();
-    writer.Key("ok");
-    writer.Value(!m_failed && m_outcomes.size() == m_steps.size());
-    writer.Key("activeScene");
+    DriverReport report;
+    report.ok = !m_failed && m_outcomes.size() == m_steps.size();
     const engine::Scene* active = m_engine.Scenes().ActiveScene();
-    writer.Value(active != nullptr ? active->Name() : std::string());
-    writer.Key("scenes");
-    writer.BeginArray();
-    for (engine::Scene* scene : m_engine.Scenes().LoadedScenes()) writer.Value(scene->Name());
-    writer.EndArray();
-    writer.Key("email");
-    const backend::LoginData* login = backend::LoginHandler::LoginData();
-    writer.Value(login != nullptr ? login->Email.value_or("") : std::string());
-    writer.Key("resyncNotices");
-    writer.Value(m_resyncNotices);
-    writer.Key("steps");
-    writer.BeginArray();
+    if (active != nullptr) report.activeScene = active->Name();
+    for (engine::Scene* scene : m_engine.Scenes().LoadedScenes()) report.scenes.push_back(scene->Name());
+    if (const backend::LoginData* login = backend::LoginHandler::LoginData()) report.email = login->Email.value_or("");
+    report.resyncNotices = m_resyncNotices;
     for (std::size_t i = 0; i < m_outcomes.size(); ++i) {
-        const StepOutcome& outcome = m_outcomes[i];
-        writer.BeginObject();
-        writer.Key("action");
-        writer.Value(std::string(ActionName(m_steps[i].action)));
-        writer.Key("name");
-        writer.Value(m_steps[i].name);
-        writer.Key("ok");
-        writer.Value(outcome.ok);
-        writer.Key("seconds");
-        writer.Value(outcome.seconds);
-        writer.Key("detail");
-        writer.Value(outcome.detail);
-        writer.Key("seen");
-        writer.BeginArray();
-        for (const std::string& text : outcome.seen) writer.Value(text);
-        writer.EndArray();
-        writer.EndObject();
+        StepReport step = m_outcomes[i];
+        step.action = std::string(ActionName(m_steps[i].action));
+        step.name = m_steps[i].name;
+        report.steps.push_back(std::move(step));
     }
-    writer.EndArray();
-    writer.EndObject();
-    return writer.Take();
+    return json::Write(report);
 }
 
 engine::GameObject* ScriptRunner::Find(const std::string& name) const {
@@ -160,8 +133,8 @@ bool ScriptRunner::Try(const DriverStep& step, double elapsed, Clock::time_point
     case Action::PlayMatch: {
         if (!m_match) m_match.emplace(m_engine);
         if (!m_match->Update(now)) return false;
-        outcome.detail = std::to_string(m_match->Moves()) + " moves, " + std::to_string(m_match->Retries()) +
-                         " not taken";
+        outcome.detail =
+            std::to_string(m_match->Moves()) + " moves, " + std::to_string(m_match->Retries()) + " not taken";
         m_match.reset();
         return true;
     }
@@ -186,7 +159,8 @@ bool ScriptRunner::Press(const DriverStep& step, StepOutcome& outcome) {
     const std::vector<engine::RaycastResult> hits = engine::EventSystem::RaycastAll(m_engine, *center);
     engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
     if (top == nullptr || !top->IsChildOf(*object)) {
-        m_notYet = top == nullptr ? "a touch there reaches nothing" : "a touch there reaches " + PathOf(*top) + " first";
+        m_notYet =
+            top == nullptr ? "a touch there reaches nothing" : "a touch there reaches " + PathOf(*top) + " first";
         return false;
     }
     engine::Input& input = engine::Input::Of(m_engine);

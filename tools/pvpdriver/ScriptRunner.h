@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "DriverReport.h"
 #include "DriverScript.h"
 #include "MatchPlayer.h"
 
 namespace engine {
 class Engine;
 class GameObject;
-}
+}  // namespace engine
 
 namespace pvpdriver {
 
@@ -37,12 +38,8 @@ public:
     std::string Report() const;
 
 private:
-    struct StepOutcome {
-        bool ok = false;
-        double seconds = 0.0;
-        std::string detail;
-        std::vector<std::string> seen;
-    };
+    // What a step saw; its action and name are the script's.
+    using StepOutcome = StepReport;
 
     engine::GameObject* Find(const std::string& name) const;
     bool Try(const DriverStep& step, double elapsed, Clock::time_point now, StepOutcome& outcome);

@@ -579,15 +579,16 @@ void GameController::PauseTurnTimer(bool pause) {
 
 engine::Routine GameController::WaitEndAttack() {
     const engine::Ref<GameController> self(*this);
-    const GroupType mover = ActingSide();
     if (TurnManager* turns = m_turnManager.Get()) turns->ChangeTurn();
     const CombatManager* combat = m_combatManager.Get();
     const GameAlienGroup* enemies = combat != nullptr ? combat->EnemyAliens() : nullptr;
     const bool enemiesDead = enemies != nullptr && enemies->IsAllGroupDead();
     // In PvP the rival's move that ended its turn does not open the board: the server
-    // starts the new turn ("startnewturn" opens it), and a move made before that would
-    // be refused there, played here, and undone by the repair.
-    const bool awaitingServersTurn = m_currentGameMode == GameMode::PVP && ActingSide() != mover;
+    // starts the new turn ("startnewturn" opens it, whether it came before this or comes
+    // after), and a move made before that would be refused there, played here, and
+    // undone by the repair.
+    const bool awaitingServersTurn = m_currentGameMode == GameMode::PVP && m_gameResolver &&
+                                     m_gameResolver->GetTurnResolver().TurnSnapshot().turn > m_pvpStartedTurn;
     if (ActingSide() == GroupType::Ally && !enemiesDead && !isInTutorial && !awaitingServersTurn) EnableInput(true);
     if (m_currentGameMode == GameMode::PVE) {
         EnableInput(false);

@@ -248,6 +248,9 @@ protected:
 
     bool m_gameEnd = false;
     bool m_pvpTimeout = false;
+    // PvP: the turn the server has started ("matchready", "startnewturn"); the rules
+    // can be a turn ahead of it once a move has ended the turn here.
+    std::int32_t m_pvpStartedTurn = 0;
     bool m_clientTimeout = false;
     bool m_autoPlay = false;
     bool m_autoPlayDesired = false;

@@ -253,6 +253,7 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
         if (TimeController* timer = m_timeController.Get()) timer->ResetTimer();
         m_clientTimeout = false;
         m_lastPVPMessage.reset();
+        if (m_gameResolver) m_pvpStartedTurn = m_gameResolver->GetTurnResolver().TurnSnapshot().turn;
         const CombatManager* shownCombat = m_combatManager.Get();
         const GameAlienGroup* enemies = shownCombat != nullptr ? shownCombat->EnemyAliens() : nullptr;
         if (ActingSide() == GroupType::Ally && !(enemies != nullptr && enemies->IsAllGroupDead())) EnableInput(true);
@@ -265,6 +266,7 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
             timer->EnableTimer(true);
         }
         m_clientTimeout = false;
+        if (m_gameResolver) m_pvpStartedTurn = m_gameResolver->GetTurnResolver().TurnSnapshot().turn;
         if (turns != nullptr && m_gameResolver) {
             turns->SetNewTurnSnapshot(m_gameResolver->GetTurnResolver().TurnSnapshot());
             turns->ChangeTurn();
