@@ -35,12 +35,18 @@ struct WebSocketBeastClient::Impl {
     WebSocketClientOptions options;
     asio::io_context context;
     ssl::context tls{ssl::context::tls_client};
-    std::string tlsError;
 
-    explicit Impl(WebSocketClientOptions clientOptions) : options(std::move(clientOptions)) {
+    explicit Impl(WebSocketClientOptions clientOptions) : options(std::move(clientOptions)) {}
+
+    // Loading the system's trusted certificates parses the whole bundle, some tens of
+    // milliseconds at start-up for a game that may never open a wss connection, so the
+    // context is set up before the first secure session instead. Main thread only.
+    const std::string& PreparedTls() {
+        if (m_tlsPrepared) return m_tlsError;
+        m_tlsPrepared = true;
         ErrorCode error;
         if (SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION) != 1) {
-            tlsError = "cannot require TLS 1.2";
+            m_tlsError = "cannot require TLS 1.2";
         }
         tls.set_verify_mode(ssl::verify_peer, error);
         if (!error) {
@@ -50,12 +56,17 @@ struct WebSocketBeastClient::Impl {
             tls.add_certificate_authority(asio::buffer(options.extraTrustedCertificatesPem), error);
         }
         if (error) {
-            tlsError = "TLS set-up failed: " + error.message();
+            m_tlsError = "TLS set-up failed: " + error.message();
         }
-        if (!tlsError.empty()) {
-            logging::Logger::Instance().Error("WebSocket client: " + tlsError + "; wss connections will fail");
+        if (!m_tlsError.empty()) {
+            logging::Logger::Instance().Error("WebSocket client: " + m_tlsError + "; wss connections will fail");
         }
+        return m_tlsError;
     }
+
+private:
+    bool m_tlsPrepared = false;
+    std::string m_tlsError;
 };
 
 namespace {
@@ -141,6 +152,7 @@ public:
     explicit BeastSession(WebSocketBeastClient::Impl& client)
         : m_client(client), m_resolver(client.context), m_connectTimer(client.context) {
         if constexpr (Secure) {
+            client.PreparedTls();
             m_ws.emplace(client.context, client.tls);
         } else {
             m_ws.emplace(client.context);
@@ -163,8 +175,8 @@ public:
             }
         }
         if constexpr (Secure) {
-            if (!m_client.tlsError.empty()) {
-                PostConnectFailure(WebSocketError::SecureChannelFailed, m_client.tlsError);
+            if (const std::string& tlsError = m_client.PreparedTls(); !tlsError.empty()) {
+                PostConnectFailure(WebSocketError::SecureChannelFailed, tlsError);
                 return;
             }
         }
@@ -666,6 +678,6 @@ void WebSocketBeastClient::Poll() {
     }
 }
 
-const std::string& WebSocketBeastClient::TlsError() const { return m_impl->tlsError; }
+const std::string& WebSocketBeastClient::TlsError() const { return m_impl->PreparedTls(); }
 
 }  // namespace platform
