@@ -34,26 +34,28 @@ using ErrorCode = beast::error_code;
 struct WebSocketBeastClient::Impl {
     WebSocketClientOptions options;
     asio::io_context context;
-    ssl::context tls{ssl::context::tls_client};
+    // Made by PreparedTls.
+    std::optional<ssl::context> tls;
 
     explicit Impl(WebSocketClientOptions clientOptions) : options(std::move(clientOptions)) {}
 
     // Loading the system's trusted certificates parses the whole bundle, some tens of
-    // milliseconds at start-up for a game that may never open a wss connection, so the
-    // context is set up before the first secure session instead. Main thread only.
+    // milliseconds and about 2 MB at start-up for a game that may never open a wss
+    // connection, so the context is made before the first secure session instead. Main
+    // thread only.
     const std::string& PreparedTls() {
-        if (m_tlsPrepared) return m_tlsError;
-        m_tlsPrepared = true;
+        if (tls) return m_tlsError;
+        tls.emplace(ssl::context::tls_client);
         ErrorCode error;
-        if (SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION) != 1) {
+        if (SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION) != 1) {
             m_tlsError = "cannot require TLS 1.2";
         }
-        tls.set_verify_mode(ssl::verify_peer, error);
+        tls->set_verify_mode(ssl::verify_peer, error);
         if (!error) {
-            tls.set_default_verify_paths(error);
+            tls->set_default_verify_paths(error);
         }
         if (!error && !options.extraTrustedCertificatesPem.empty()) {
-            tls.add_certificate_authority(asio::buffer(options.extraTrustedCertificatesPem), error);
+            tls->add_certificate_authority(asio::buffer(options.extraTrustedCertificatesPem), error);
         }
         if (error) {
             m_tlsError = "TLS set-up failed: " + error.message();
@@ -65,7 +67,6 @@ struct WebSocketBeastClient::Impl {
     }
 
 private:
-    bool m_tlsPrepared = false;
     std::string m_tlsError;
 };
 
@@ -153,7 +154,7 @@ public:
         : m_client(client), m_resolver(client.context), m_connectTimer(client.context) {
         if constexpr (Secure) {
             client.PreparedTls();
-            m_ws.emplace(client.context, client.tls);
+            m_ws.emplace(client.context, *client.tls);
         } else {
             m_ws.emplace(client.context);
         }
