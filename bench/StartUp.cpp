@@ -11,7 +11,8 @@
 // (its main thread during the start), the backend's set-up (the whole process's CPU while
 // it is made and started), the backend's serving (the rest of the process's CPU during the
 // start), the CPU spent before either (loading the program and its libraries) and the wall
-// time of the start alone.
+// time of the start alone. Every start ends when the world map is shown; the game's
+// teardown after it is reported on its own (teardown_cpu_ms).
 //
 // The tables come from KARVO_PROPS_DOC when set; otherwise tools/tablesgen writes them
 // (about 5 MB: 400 species, 1260 levels) into a copy of the test fixtures.
@@ -102,28 +103,47 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The figures of one start, taken when the world map is shown: the client's CPU (the
+// calling thread's) and the whole process's CPU and the wall time at that moment. The
+// game's teardown after it is timed apart: it is no part of the start.
+struct StartFigures {
+    double clientCpuMs = 0;
+    double processCpuAtShownMs = 0;
+    std::chrono::steady_clock::time_point shownAt;
+    double teardownCpuMs = 0;
+};
+
 // One start of the game on an empty data folder against `backend`; false when it did
 // not reach the world map.
-bool StartOnce(devbackend::DevBackend& backend, const fs::path& dataFolder) {
-    platform::Settings settings;
-    settings.gateway = backend.BaseUrl();
-    settings.applicationVersion = "1.0.0";
-    settings.dataFolder = dataFolder.string();
-    settings.allowLoopbackHttp = true;
+bool StartOnce(devbackend::DevBackend& backend, const fs::path& dataFolder, StartFigures& figures) {
+    const double clientStart = ThreadCpuMs();
+    bool shown = false;
+    {
+        platform::Settings settings;
+        settings.gateway = backend.BaseUrl();
+        settings.applicationVersion = "1.0.0";
+        settings.dataFolder = dataFolder.string();
+        settings.allowLoopbackHttp = true;
 
-    engine::Engine engine;
-    shell::GamePlatform platform = shell::GamePlatform::Desktop(engine, settings);
-    auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
-    platform::CurlHttpClient& client = *http;
-    platform.http = std::move(http);
-    shell::GameApp app(engine, settings, std::move(platform));
-    app.Start();
-    for (int frame = 0; frame < 100'000; ++frame) {
-        client.WaitForActivity(std::chrono::milliseconds(1));
-        engine.Tick(1.f / 60.f);
-        if (WorldMapShown(engine)) return true;
+        engine::Engine engine;
+        shell::GamePlatform platform = shell::GamePlatform::Desktop(engine, settings);
+        auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
+        platform::CurlHttpClient& client = *http;
+        platform.http = std::move(http);
+        shell::GameApp app(engine, settings, std::move(platform));
+        app.Start();
+        for (int frame = 0; frame < 100'000 && !shown; ++frame) {
+            client.WaitForActivity(std::chrono::milliseconds(1));
+            engine.Tick(1.f / 60.f);
+            shown = WorldMapShown(engine);
+        }
+        if (!shown) return false;
+        figures.shownAt = std::chrono::steady_clock::now();
+        figures.clientCpuMs = ThreadCpuMs() - clientStart;
+        figures.processCpuAtShownMs = ProcessCpuMs();
     }
-    return false;
+    figures.teardownCpuMs = ThreadCpuMs() - clientStart - figures.clientCpuMs;
+    return true;
 }
 
 const fs::path& Fixtures() {
@@ -142,17 +162,19 @@ void BM_StartUpToWorldMap(benchmark::State& state) {
     }
     const fs::path dataRoot = fs::temp_directory_path() / "karvo_bench_startup_data";
     int run = 0;
-    std::vector<double> client;
+    std::vector<double> client, teardown;
     for (auto _ : state) {
         const fs::path folder = FreshFolder(state, dataRoot / std::to_string(run++));
-        const double clientStart = ThreadCpuMs();
-        if (!StartOnce(backend, folder)) {
+        StartFigures figures;
+        if (!StartOnce(backend, folder, figures)) {
             state.SkipWithError("the start-up did not reach the world map");
             break;
         }
-        client.push_back(ThreadCpuMs() - clientStart);
+        client.push_back(figures.clientCpuMs);
+        teardown.push_back(figures.teardownCpuMs);
     }
     state.counters["client_cpu_ms"] = Median(client);
+    state.counters["teardown_cpu_ms"] = Median(teardown);
     fs::remove_all(dataRoot);
 }
 BENCHMARK(BM_StartUpToWorldMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -184,7 +206,8 @@ void BM_StartUpWithBackendSetUp(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             break;
         }
-        if (!StartOnce(backend, FreshFolder(state, dataRoot / std::to_string(run++)))) {
+        StartFigures figures;
+        if (!StartOnce(backend, FreshFolder(state, dataRoot / std::to_string(run++)), figures)) {
             state.SkipWithError("the start-up did not reach the world map");
             break;
         }
@@ -202,6 +225,7 @@ struct FirstStart {
     double clientCpuMs = 0;
     double servingCpuMs = 0;
     double wallMs = 0;
+    double teardownCpuMs = 0;
 };
 
 // The child's side: the backend set up and one start, in this fresh process; prints the
@@ -217,17 +241,18 @@ int RunFirstStart(const fs::path& fixtures, const fs::path& dataFolder) {
     }
     const double setUpEnd = ProcessCpuMs();
     figures.setUpCpuMs = setUpEnd - figures.beforeCpuMs;
-    const double clientStart = ThreadCpuMs();
     const auto wallStart = std::chrono::steady_clock::now();
-    if (!StartOnce(backend, dataFolder)) {
+    StartFigures start;
+    if (!StartOnce(backend, dataFolder, start)) {
         std::fputs("the start-up did not reach the world map\n", stderr);
         return 1;
     }
-    figures.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    figures.clientCpuMs = ThreadCpuMs() - clientStart;
-    figures.servingCpuMs = ProcessCpuMs() - setUpEnd - figures.clientCpuMs;
-    std::printf("%.3f %.3f %.3f %.3f %.3f\n", figures.beforeCpuMs, figures.setUpCpuMs, figures.clientCpuMs,
-                figures.servingCpuMs, figures.wallMs);
+    figures.wallMs = std::chrono::duration<double, std::milli>(start.shownAt - wallStart).count();
+    figures.clientCpuMs = start.clientCpuMs;
+    figures.servingCpuMs = start.processCpuAtShownMs - setUpEnd - figures.clientCpuMs;
+    figures.teardownCpuMs = start.teardownCpuMs;
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", figures.beforeCpuMs, figures.setUpCpuMs, figures.clientCpuMs,
+                figures.servingCpuMs, figures.wallMs, figures.teardownCpuMs);
     return 0;
 }
 
@@ -238,15 +263,15 @@ bool FirstStartInNewProcess(const fs::path& dataFolder, FirstStart& out) {
                                 dataFolder.string() + "\"";
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr) return false;
-    const int read = std::fscanf(child, "%lf %lf %lf %lf %lf", &out.beforeCpuMs, &out.setUpCpuMs, &out.clientCpuMs,
-                                 &out.servingCpuMs, &out.wallMs);
-    return pclose(child) == 0 && read == 5;
+    const int read = std::fscanf(child, "%lf %lf %lf %lf %lf %lf", &out.beforeCpuMs, &out.setUpCpuMs,
+                                 &out.clientCpuMs, &out.servingCpuMs, &out.wallMs, &out.teardownCpuMs);
+    return pclose(child) == 0 && read == 6;
 }
 
 void BM_FirstStartInFreshProcess(benchmark::State& state) {
     const fs::path dataRoot = fs::temp_directory_path() / "karvo_bench_startup_fresh_data";
     int run = 0;
-    std::vector<double> before, setUp, client, serving, wall;
+    std::vector<double> before, setUp, client, serving, wall, teardown;
     for (auto _ : state) {
         const fs::path folder = dataRoot / std::to_string(run++);
         fs::remove_all(folder);
@@ -262,6 +287,7 @@ void BM_FirstStartInFreshProcess(benchmark::State& state) {
         client.push_back(figures.clientCpuMs);
         serving.push_back(figures.servingCpuMs);
         wall.push_back(figures.wallMs);
+        teardown.push_back(figures.teardownCpuMs);
     }
     state.counters["client_cpu_ms"] = Median(client);
     state.counters["client_cpu_max_ms"] = client.empty() ? 0 : *std::max_element(client.begin(), client.end());
@@ -269,6 +295,7 @@ void BM_FirstStartInFreshProcess(benchmark::State& state) {
     state.counters["backend_serving_cpu_ms"] = Median(serving);
     state.counters["process_load_cpu_ms"] = Median(before);
     state.counters["start_wall_ms"] = Median(wall);
+    state.counters["teardown_cpu_ms"] = Median(teardown);
     fs::remove_all(dataRoot);
 }
 BENCHMARK(BM_FirstStartInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);

@@ -34,28 +34,40 @@ using ErrorCode = beast::error_code;
 struct WebSocketBeastClient::Impl {
     WebSocketClientOptions options;
     asio::io_context context;
-    ssl::context tls{ssl::context::tls_client};
-    std::string tlsError;
+    // Made by PreparedTls.
+    std::optional<ssl::context> tls;
 
-    explicit Impl(WebSocketClientOptions clientOptions) : options(std::move(clientOptions)) {
+    explicit Impl(WebSocketClientOptions clientOptions) : options(std::move(clientOptions)) {}
+
+    // Loading the system's trusted certificates parses the whole bundle, some tens of
+    // milliseconds and about 2 MB at start-up for a game that may never open a wss
+    // connection, so the context is made before the first secure session instead. Main
+    // thread only.
+    const std::string& PreparedTls() {
+        if (tls) return m_tlsError;
+        tls.emplace(ssl::context::tls_client);
         ErrorCode error;
-        if (SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION) != 1) {
-            tlsError = "cannot require TLS 1.2";
+        if (SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION) != 1) {
+            m_tlsError = "cannot require TLS 1.2";
         }
-        tls.set_verify_mode(ssl::verify_peer, error);
+        tls->set_verify_mode(ssl::verify_peer, error);
         if (!error) {
-            tls.set_default_verify_paths(error);
+            tls->set_default_verify_paths(error);
         }
         if (!error && !options.extraTrustedCertificatesPem.empty()) {
-            tls.add_certificate_authority(asio::buffer(options.extraTrustedCertificatesPem), error);
+            tls->add_certificate_authority(asio::buffer(options.extraTrustedCertificatesPem), error);
         }
         if (error) {
-            tlsError = "TLS set-up failed: " + error.message();
+            m_tlsError = "TLS set-up failed: " + error.message();
         }
-        if (!tlsError.empty()) {
-            logging::Logger::Instance().Error("WebSocket client: " + tlsError + "; wss connections will fail");
+        if (!m_tlsError.empty()) {
+            logging::Logger::Instance().Error("WebSocket client: " + m_tlsError + "; wss connections will fail");
         }
+        return m_tlsError;
     }
+
+private:
+    std::string m_tlsError;
 };
 
 namespace {
@@ -141,7 +153,8 @@ public:
     explicit BeastSession(WebSocketBeastClient::Impl& client)
         : m_client(client), m_resolver(client.context), m_connectTimer(client.context) {
         if constexpr (Secure) {
-            m_ws.emplace(client.context, client.tls);
+            client.PreparedTls();
+            m_ws.emplace(client.context, *client.tls);
         } else {
             m_ws.emplace(client.context);
         }
@@ -163,8 +176,8 @@ public:
             }
         }
         if constexpr (Secure) {
-            if (!m_client.tlsError.empty()) {
-                PostConnectFailure(WebSocketError::SecureChannelFailed, m_client.tlsError);
+            if (const std::string& tlsError = m_client.PreparedTls(); !tlsError.empty()) {
+                PostConnectFailure(WebSocketError::SecureChannelFailed, tlsError);
                 return;
             }
         }
@@ -666,6 +679,6 @@ void WebSocketBeastClient::Poll() {
     }
 }
 
-const std::string& WebSocketBeastClient::TlsError() const { return m_impl->tlsError; }
+const std::string& WebSocketBeastClient::TlsError() const { return m_impl->PreparedTls(); }
 
 }  // namespace platform

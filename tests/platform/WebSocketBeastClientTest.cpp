@@ -425,5 +425,29 @@ TEST(WebSocketBeastClientTls, ChecksTheChainAndTheHostNameAndSendsSni) {
     }
 }
 
+// The trust store is set up by the first secure connection when nothing asked for it
+// before: the peer check and the extra certificate apply to that connection too.
+TEST(WebSocketBeastClientTls, FirstSecureConnectionSetsUpTheTrustStore) {
+    const Certificate certificate = MakeCertificate("DNS:localhost");
+    for (const bool trusted : {true, false}) {
+        TlsWebSocketServer server(certificate);
+        WebSocketClientOptions options;
+        if (trusted) options.extraTrustedCertificatesPem = certificate.certificatePem;
+        WebSocketBeastClient client(options);
+        std::unique_ptr<WebSocketConnection> connection = client.CreateConnection();
+        WebSocketConnectRequest request;
+        request.url = "wss://localhost:" + std::to_string(server.Port()) + "/pvp/ana@example.com";
+        const WebSocketResult result = ConnectAndWait(client, *connection, request);
+        if (trusted) {
+            EXPECT_FALSE(result.Failed()) << result.errorText;
+            EXPECT_EQ(connection->State(), WebSocketState::Open);
+        } else {
+            EXPECT_EQ(result.error, WebSocketError::SecureChannelFailed) << result.errorText;
+            EXPECT_NE(result.errorText.find("self-signed"), std::string::npos) << result.errorText;
+        }
+        EXPECT_EQ(client.TlsError(), "");
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -152,7 +152,10 @@ private:
         http::async_write(m_stream, m_response,
                           [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
                               // Sent: a large answer (the game tables) is not kept while the
-                              // connection waits for its next request.
+                              // connection waits for its next request. Assigning an empty
+                              // message would keep the body's storage (a string moved from a
+                              // short one keeps its own capacity), so the body is swapped out.
+                              std::string().swap(self->m_response.body());
                               self->m_response = {};
                               if (error || !keepAlive) {
                                   self->Close();
