@@ -29,7 +29,7 @@ logging::Logger& Log() { return logging::Logger::Instance(); }
 }  // namespace
 
 LoginDataStore::LoginDataStore(const std::filesystem::path& dataFolder, platform::CredentialStore& credentials)
-    : m_path(dataFolder / k_fileName), m_credentials(credentials) {}
+    : m_path(dataFolder / k_fileName), m_file(m_path), m_credentials(credentials) {}
 
 LoginData LoginDataStore::Load() {
     files::FileReadResult read = files::AtomicFile::Read(m_path, k_maxFileBytes);
@@ -111,7 +111,7 @@ bool LoginDataStore::StoreSecrets(const LoginData& record) {
 
 bool LoginDataStore::WriteFile(const LoginData& record) {
     const files::FileWriteResult written =
-        files::AtomicFile::Write(m_path, LoginDataFormat::Encode(record), m_beforeRename);
+        m_file.Write(LoginDataFormat::Encode(record), m_beforeRename);
     if (!written.Ok()) {
         Log().Error("login record: " + written.message);
         return false;

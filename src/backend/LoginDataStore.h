@@ -6,6 +6,7 @@
 
 #include "backend/LoginData.h"
 #include "files/AtomicFile.h"
+#include "files/WrittenFile.h"
 
 namespace platform {
 class CredentialStore;
@@ -49,6 +50,7 @@ private:
     bool WriteFile(const LoginData& record);
 
     std::filesystem::path m_path;
+    files::WrittenFile m_file;
     platform::CredentialStore& m_credentials;
     files::AtomicFile::BeforeRename m_beforeRename;
 };

@@ -153,7 +153,8 @@ FileReadResult AtomicFile::Read(const std::filesystem::path& path, std::size_t m
 }
 
 FileWriteResult AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes,
-                                  const BeforeRename& beforeRename) {
+                                  const BeforeRename& beforeRename, Durability durability) {
+    const bool synced = durability == Durability::Synced;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     if (FileWriteResult created = CreateFolders(folder); !created.Ok()) {
         return created;
@@ -168,7 +169,7 @@ FileWriteResult AtomicFile::Write(const std::filesystem::path& path, std::string
         return WriteFailure(temporary, "cannot create", errno);
     }
     // The umask may have taken bits away; make sure of exactly owner read/write.
-    if (::fchmod(fd.Get(), k_fileMode) != 0 || !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) {
+    if (::fchmod(fd.Get(), k_fileMode) != 0 || !WriteAll(fd.Get(), bytes) || (synced && ::fsync(fd.Get()) != 0)) {
         const int writeError = errno;
         fd.Close();
         ::unlink(temporary.c_str());
@@ -186,6 +187,9 @@ FileWriteResult AtomicFile::Write(const std::filesystem::path& path, std::string
         const int renameError = errno;
         ::unlink(temporary.c_str());
         return WriteFailure(path, "cannot replace", renameError);
+    }
+    if (!synced) {
+        return {};
     }
     FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.Valid()) {

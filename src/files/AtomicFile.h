@@ -28,6 +28,12 @@ struct FileReadResult {
     bool Ok() const { return error == FileError::None; }
 };
 
+// Synced: the write survives a power cut once it returns. Unsynced: readers still see
+// the old file or the new one whole, but a power cut soon after may leave the old one,
+// or an empty or cut-off one; only for files whose reader takes a damaged file as empty
+// and whose loss costs the player nothing they earned or paid for.
+enum class Durability { Synced, Unsynced };
+
 struct FileWriteResult {
     FileError error = FileError::None;
     std::string message;
@@ -38,7 +44,8 @@ struct FileWriteResult {
 // Whole-file reads with a size bound, and writes that readers see either not at
 // all or complete: the bytes go to "<name>.tmp" beside the file, are synced,
 // and the temporary file is renamed over the old one (then the folder is
-// synced so the rename itself survives a power cut). Every file written here
+// synced so the rename itself survives a power cut); an Unsynced write skips
+// both syncs. Every file written here
 // is owner-only (0600); a missing parent folder is created owner-only (0700).
 class AtomicFile {
 public:
@@ -49,7 +56,8 @@ public:
 
     static FileReadResult Read(const std::filesystem::path& path, std::size_t maxBytes);
     static FileWriteResult Write(const std::filesystem::path& path, std::string_view bytes,
-                                 const BeforeRename& beforeRename = {});
+                                 const BeforeRename& beforeRename = {},
+                                 Durability durability = Durability::Synced);
 
     static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 

@@ -17,7 +17,7 @@ void LogError(const std::string& text) { logging::Logger::Instance().Error("cred
 }  // namespace
 
 FileCredentialStore::FileCredentialStore(const std::filesystem::path& dataFolder)
-    : m_path(dataFolder / k_fileName) {
+    : m_path(dataFolder / k_fileName), m_file(m_path) {
     Load();
 }
 
@@ -80,7 +80,7 @@ bool FileCredentialStore::Update(const std::vector<Change>& changes) {
             updated.erase(key);
         }
     }
-    const files::FileWriteResult written = files::AtomicFile::Write(m_path, json::Write(updated));
+    const files::FileWriteResult written = m_file.Write(json::Write(updated));
     if (!written.Ok()) {
         LogError(written.message);
         return false;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "files/WrittenFile.h"
 #include "json/OrderedMap.h"
 #include "platform/CredentialStore.h"
 
@@ -31,6 +32,7 @@ private:
     void SetAside(const std::string& reason) const;
 
     std::filesystem::path m_path;
+    files::WrittenFile m_file;
     json::OrderedMap<std::string, std::string> m_secrets;
 };
 

@@ -100,7 +100,10 @@ bool FileLocalNotificationLayer::SavePending() {
         stored.push_back({pending.id, pending.title, pending.body, pending.smallIcon, pending.largeIcon,
                           pending.deliveryTime});
     }
-    files::FileWriteResult written = files::AtomicFile::Write(m_path, json::Write(stored));
+    // A reminder list lost to a power cut costs the player nothing (a damaged file reads
+    // as empty), so it is not worth two syncs at every change.
+    files::FileWriteResult written =
+        files::AtomicFile::Write(m_path, json::Write(stored), {}, files::Durability::Unsynced);
     if (!written.Ok()) {
         logging::Logger::Instance().Warning("Pending notifications not stored: " + written.message);
         return false;
