@@ -49,6 +49,7 @@
 #include "engine/input/Screen.h"
 #include "logging/Logger.h"
 #include "files/AtomicFile.h"
+#include "platform/RealTimeLoop.h"
 #include "platform/Settings.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -56,7 +57,6 @@
 #include "platform/sdl/SdlWindow.h"
 #include "shell/ExitGamePopup.h"
 #include "shell/GameApp.h"
-#include "shell/RealTimeLoop.h"
 
 #if KARVO_DEVTOOLS
 #include "devbackend/DevBackend.h"
@@ -230,7 +230,7 @@ void RunRealTime(engine::Engine& engine, const shell::GameApp& app, const FrameH
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto budget = seconds ? std::optional(std::chrono::duration<double>(*seconds)) : std::nullopt;
-    shell::RealTimeLoop::Run(
+    platform::RealTimeLoop::Run(
         engine, [&] { return Stopping(app, hooks) || (budget && Clock::now() - start >= *budget); },
         [&](float deltaSeconds) { TickWith(engine, hooks, deltaSeconds); });
 }

@@ -26,9 +26,9 @@
 #include "engine/Engine.h"
 #include "engine/input/Screen.h"
 #include "files/AtomicFile.h"
+#include "platform/RealTimeLoop.h"
 #include "platform/Settings.h"
 #include "shell/GameApp.h"
-#include "shell/RealTimeLoop.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
             }
             return runner.Finished();
         };
-        shell::RealTimeLoop::Run(engine, stop, [&](float deltaSeconds) {
+        platform::RealTimeLoop::Run(engine, stop, [&](float deltaSeconds) {
             engine.Tick(deltaSeconds);
             runner.Update(Clock::now());
         });

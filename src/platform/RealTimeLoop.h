@@ -6,7 +6,7 @@ namespace engine {
 class Engine;
 }
 
-namespace shell {
+namespace platform {
 
 // Frames paced by the real clock at the engine's target frame rate (unpaced when it
 // has none), for the programs that run the game as a player sees it: the game itself
@@ -23,4 +23,4 @@ public:
     static void Run(const engine::Engine& engine, const StopCondition& stop, const Frame& frame);
 };
 
-}  // namespace shell
+}  // namespace platform

@@ -1,11 +1,11 @@
-#include "shell/RealTimeLoop.h"
+#include "platform/RealTimeLoop.h"
 
 #include <chrono>
 #include <thread>
 
 #include "engine/Engine.h"
 
-namespace shell {
+namespace platform {
 
 void RealTimeLoop::Run(const engine::Engine& engine, const StopCondition& stop, const Frame& frame) {
     using Clock = std::chrono::steady_clock;
@@ -25,4 +25,4 @@ void RealTimeLoop::Run(const engine::Engine& engine, const StopCondition& stop, 
     }
 }
 
-}  // namespace shell
+}  // namespace platform
