@@ -52,15 +52,14 @@ SdlLibraryNames With(std::string SdlLibraryNames::*member, std::string value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SdlLibraryMissing,
-    ::testing::Values(
-        MissingCase{"NoSdl", With(&SdlLibraryNames::sdl, "libkarvo-absent-sdl.so.0"),
-                    "cannot load libkarvo-absent-sdl.so.0: ", "libkarvo-absent-sdl.so.0"},
-        MissingCase{"NoFontLibrary", With(&SdlLibraryNames::ttf, "libkarvo-absent-ttf.so.0"),
-                    "cannot load libkarvo-absent-ttf.so.0: ", "libkarvo-absent-ttf.so.0"},
-        // A library that loads but lacks the functions asked of it.
-        MissingCase{"PngWithoutItsFunctions", With(&SdlLibraryNames::png, "libSDL2-2.0.so.0"),
-                    "cannot load libSDL2-2.0.so.0: ", "png_image_free"}),
+    ::testing::Values(MissingCase{"NoSdl", With(&SdlLibraryNames::sdl, "libkarvo-absent-sdl.so.0"),
+                                  "cannot load libkarvo-absent-sdl.so.0: ", "libkarvo-absent-sdl.so.0"},
+                      MissingCase{"NoFontLibrary", With(&SdlLibraryNames::ttf, "libkarvo-absent-ttf.so.0"),
+                                  "cannot load libkarvo-absent-ttf.so.0: ", "libkarvo-absent-ttf.so.0"},
+                      // A library that loads but lacks the functions asked of it.
+                      MissingCase{"PngWithoutItsFunctions", With(&SdlLibraryNames::png, "libSDL2-2.0.so.0"),
+                                  "cannot load libSDL2-2.0.so.0: ", "png_image_free"}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace platform
+}  // namespace
+}  // namespace platform

@@ -155,8 +155,9 @@ void SceneRenderer::Render(const engine::DrawList& list, SDL_Surface* surface) {
     m_width = surface->w;
     m_height = surface->h;
     m_ids.assign(static_cast<std::size_t>(m_width) * m_height, 0);
-    m_sdl.SDL_FillRect(surface, nullptr,
-                 m_sdl.SDL_MapRGB(surface->format, Channel(k_background.r), Channel(k_background.g), Channel(k_background.b)));
+    m_sdl.SDL_FillRect(
+        surface, nullptr,
+        m_sdl.SDL_MapRGB(surface->format, Channel(k_background.r), Channel(k_background.g), Channel(k_background.b)));
     const bool locked = SDL_MUSTLOCK(surface) && m_sdl.SDL_LockSurface(surface) == 0;
     for (const DrawItem& item : list.items) {
         // Engine rectangles have y up; pixel rows go down.
@@ -278,9 +279,9 @@ void SceneRenderer::DrawText(const DrawItem& item, const Rect& box, const std::s
     if (font == nullptr) return;
     const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(alignment) / 3;     // 0 top, 1 middle, 2 bottom
-    m_sdl.TTF_SetFontWrappedAlign(font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                  : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                : TTF_WRAPPED_ALIGN_RIGHT);
+    m_sdl.TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                        : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                      : TTF_WRAPPED_ALIGN_RIGHT);
     const SDL_Color white{255, 255, 255, 255};
     const Uint32 wrapLength = wrap ? static_cast<Uint32>(std::max(1.f, box.width)) : 0u;
     SDL_Surface* rendered = m_sdl.TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrapLength);

@@ -66,26 +66,21 @@ const SdlLibrary* SdlLibrary::IfLoaded() { return g_loaded.load(std::memory_orde
 
 std::unique_ptr<SdlLibrary> SdlLibrary::Open(const SdlLibraryNames& names, std::string& error) {
     auto library = std::make_unique<SdlLibrary>();
-    void* sdl = OpenLibrary(names.sdl, error);
-    if (sdl == nullptr) return nullptr;
-#define KARVO_SDL_RESOLVE(name) \
-    if (!Resolve(sdl, names.sdl, #name, library->name, error)) return nullptr;
-    KARVO_SDL_FUNCTIONS(KARVO_SDL_RESOLVE)
+    void* handle = nullptr;
+    const std::string* soname = nullptr;
+    // Opens the next library: the functions that follow it in the chain below
+    // are looked up in it, and the chain stops at the first thing missing.
+    const auto next = [&](const std::string& name) {
+        soname = &name;
+        handle = OpenLibrary(name, error);
+        return handle != nullptr;
+    };
+#define KARVO_SDL_RESOLVE(name) &&Resolve(handle, *soname, #name, library->name, error)
+    const bool complete = next(names.sdl) KARVO_SDL_FUNCTIONS(KARVO_SDL_RESOLVE) &&
+                          next(names.ttf) KARVO_SDL_TTF_FUNCTIONS(KARVO_SDL_RESOLVE) &&
+                          next(names.png) KARVO_PNG_FUNCTIONS(KARVO_SDL_RESOLVE);
 #undef KARVO_SDL_RESOLVE
-
-    void* ttf = OpenLibrary(names.ttf, error);
-    if (ttf == nullptr) return nullptr;
-#define KARVO_SDL_RESOLVE(name) \
-    if (!Resolve(ttf, names.ttf, #name, library->name, error)) return nullptr;
-    KARVO_SDL_TTF_FUNCTIONS(KARVO_SDL_RESOLVE)
-#undef KARVO_SDL_RESOLVE
-
-    void* png = OpenLibrary(names.png, error);
-    if (png == nullptr) return nullptr;
-#define KARVO_SDL_RESOLVE(name) \
-    if (!Resolve(png, names.png, #name, library->name, error)) return nullptr;
-    KARVO_PNG_FUNCTIONS(KARVO_SDL_RESOLVE)
-#undef KARVO_SDL_RESOLVE
+    if (!complete) return nullptr;
     return library;
 }
 

@@ -16,48 +16,48 @@ struct SDL_SysWMinfo;
 extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
 
 // Every function the program calls in each library, named once here.
-#define KARVO_SDL_FUNCTIONS(X)       \
-    X(SDL_ConvertSurfaceFormat)      \
+#define KARVO_SDL_FUNCTIONS(X)        \
+    X(SDL_ConvertSurfaceFormat)       \
     X(SDL_CreateRGBSurfaceWithFormat) \
-    X(SDL_CreateWindow)              \
-    X(SDL_DestroyWindow)             \
-    X(SDL_DisableScreenSaver)        \
-    X(SDL_EnableScreenSaver)         \
-    X(SDL_FillRect)                  \
-    X(SDL_FreeSurface)               \
-    X(SDL_GetCurrentVideoDriver)     \
-    X(SDL_GetError)                  \
-    X(SDL_GetRGB)                    \
-    X(SDL_GetWindowFlags)            \
-    X(SDL_GetWindowID)               \
-    X(SDL_GetWindowSize)             \
-    X(SDL_GetWindowSurface)          \
-    X(SDL_GetWindowWMInfo)           \
-    X(SDL_InitSubSystem)             \
-    X(SDL_IsScreenSaverEnabled)      \
-    X(SDL_LockSurface)               \
-    X(SDL_MapRGB)                    \
-    X(SDL_PollEvent)                 \
-    X(SDL_Quit)                      \
-    X(SDL_QuitSubSystem)             \
-    X(SDL_SetHint)                   \
-    X(SDL_StartTextInput)            \
-    X(SDL_UnlockSurface)             \
-    X(SDL_UpdateWindowSurface)       \
-    X(SDL_WasInit)                   \
+    X(SDL_CreateWindow)               \
+    X(SDL_DestroyWindow)              \
+    X(SDL_DisableScreenSaver)         \
+    X(SDL_EnableScreenSaver)          \
+    X(SDL_FillRect)                   \
+    X(SDL_FreeSurface)                \
+    X(SDL_GetCurrentVideoDriver)      \
+    X(SDL_GetError)                   \
+    X(SDL_GetRGB)                     \
+    X(SDL_GetWindowFlags)             \
+    X(SDL_GetWindowID)                \
+    X(SDL_GetWindowSize)              \
+    X(SDL_GetWindowSurface)           \
+    X(SDL_GetWindowWMInfo)            \
+    X(SDL_InitSubSystem)              \
+    X(SDL_IsScreenSaverEnabled)       \
+    X(SDL_LockSurface)                \
+    X(SDL_MapRGB)                     \
+    X(SDL_PollEvent)                  \
+    X(SDL_Quit)                       \
+    X(SDL_QuitSubSystem)              \
+    X(SDL_SetHint)                    \
+    X(SDL_StartTextInput)             \
+    X(SDL_UnlockSurface)              \
+    X(SDL_UpdateWindowSurface)        \
+    X(SDL_WasInit)                    \
     X(SDL_getenv)
 
 // TTF_GetError is a macro for SDL_GetError.
-#define KARVO_SDL_TTF_FUNCTIONS(X)   \
-    X(TTF_CloseFont)                 \
-    X(TTF_Init)                      \
-    X(TTF_OpenFont)                  \
-    X(TTF_Quit)                      \
+#define KARVO_SDL_TTF_FUNCTIONS(X)    \
+    X(TTF_CloseFont)                  \
+    X(TTF_Init)                       \
+    X(TTF_OpenFont)                   \
+    X(TTF_Quit)                       \
     X(TTF_RenderUTF8_Blended_Wrapped) \
     X(TTF_SetFontWrappedAlign)
 
-#define KARVO_PNG_FUNCTIONS(X)       \
-    X(png_image_free)                \
+#define KARVO_PNG_FUNCTIONS(X) \
+    X(png_image_free)          \
     X(png_image_write_to_file)
 
 namespace platform {

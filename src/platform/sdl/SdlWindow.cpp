@@ -119,7 +119,8 @@ void SdlWindow::ClearSurface(SDL_Surface* surface) {
     // A surface comes from SDL, so SDL is loaded when there is one.
     const SdlLibrary* sdl = SdlLibrary::IfLoaded();
     if (surface == nullptr || sdl == nullptr) return;
-    sdl->SDL_FillRect(surface, nullptr, sdl->SDL_MapRGB(surface->format, k_background[0], k_background[1], k_background[2]));
+    sdl->SDL_FillRect(surface, nullptr,
+                      sdl->SDL_MapRGB(surface->format, k_background[0], k_background[1], k_background[2]));
 }
 
 }  // namespace platform
