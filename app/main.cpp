@@ -54,6 +54,7 @@
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlInputPump.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/ExitGamePopup.h"
 #include "shell/GameApp.h"
@@ -178,15 +179,19 @@ std::size_t ColorCount(SDL_Surface* surface) {
 // `colors` is the frame's number of distinct colours.
 std::string WriteScreenshot(engine::Engine& engine, platform::SceneRenderer& renderer, const std::string& path,
                             std::size_t& colors) {
+    std::string error;
+    const platform::SdlLibrary* sdl = platform::SdlLibrary::Get(error);
+    if (sdl == nullptr) return error;
     const engine::Screen& screen = engine::Screen::Of(engine);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, screen.Width(), screen.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        sdl->SDL_CreateRGBSurfaceWithFormat(0, screen.Width(), screen.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
-        return std::string("cannot make an offscreen surface: ") + SDL_GetError();
+        return std::string("cannot make an offscreen surface: ") + sdl->SDL_GetError();
     }
     DrawFrame(engine, renderer, surface);
     colors = ColorCount(surface);
-    std::string error = platform::SavePng(surface, path);
-    SDL_FreeSurface(surface);
+    error = platform::SavePng(surface, path);
+    sdl->SDL_FreeSurface(surface);
     return error;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "shell/SceneTable.h"
 #include "shell/SplashManager.h"
 
@@ -32,13 +33,14 @@ void RenderFrames(benchmark::State& state, engine::Engine& engine) {
     std::string error;
     const std::unique_ptr<platform::SceneRenderer> renderer = platform::SceneRenderer::Create({}, error);
     if (!renderer) throw std::runtime_error(error);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
+    const platform::SdlLibrary* sdl = platform::SdlLibrary::Get(error);  // the renderer has loaded it
+    SDL_Surface* surface = sdl->SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer->Render(engine, surface);  // warm-up: the fonts open on first use
     for (auto _ : state) {
         renderer->Render(engine, surface);
         benchmark::DoNotOptimize(surface->pixels);
     }
-    SDL_FreeSurface(surface);
+    sdl->SDL_FreeSurface(surface);
 }
 
 void BM_RenderSplash(benchmark::State& state) {

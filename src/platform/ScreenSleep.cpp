@@ -1,16 +1,18 @@
 #include "platform/ScreenSleep.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 namespace platform {
 
 void DesktopScreenSleep::SetKeepAwake(bool keepAwake) {
     m_keepAwake = keepAwake;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    // A run that never opened the drawing libraries has no window either.
+    const SdlLibrary* sdl = SdlLibrary::IfLoaded();
+    if (sdl == nullptr || sdl->SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     if (keepAwake) {
-        SDL_DisableScreenSaver();
+        sdl->SDL_DisableScreenSaver();
     } else {
-        SDL_EnableScreenSaver();
+        sdl->SDL_EnableScreenSaver();
     }
 }
 

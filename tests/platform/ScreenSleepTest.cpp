@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include <string>
+
+#include "platform/sdl/SdlLibrary.h"
 
 namespace platform {
 namespace {
@@ -14,16 +16,19 @@ TEST(DesktopScreenSleep, SwitchesTheScreenSaverWhileVideoRuns) {
     sleep.SetKeepAwake(true);
     EXPECT_TRUE(sleep.KeepAwake());
 
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::string error;
+    const SdlLibrary* sdl = SdlLibrary::Get(error);
+    ASSERT_NE(sdl, nullptr) << error;
+    sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(sdl->SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << sdl->SDL_GetError();
     sleep.SetKeepAwake(false);
-    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
+    EXPECT_EQ(sdl->SDL_IsScreenSaverEnabled(), SDL_TRUE);
     sleep.SetKeepAwake(true);
-    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE);
+    EXPECT_EQ(sdl->SDL_IsScreenSaverEnabled(), SDL_FALSE);
     EXPECT_TRUE(sleep.KeepAwake());
     sleep.SetKeepAwake(false);
-    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(sdl->SDL_IsScreenSaverEnabled(), SDL_TRUE);
+    sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiGeometry.h"
 #include "platform/sdl/PngWriter.h"
+#include "platform/sdl/SdlLibrary.h"
 
 namespace render {
 
@@ -49,10 +50,11 @@ PixelHarness::PixelHarness(engine::Engine& engine, int width, int height) : m_en
         ADD_FAILURE() << "the renderer did not start: " << error;
         std::abort();
     }
-    m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    m_sdl = platform::SdlLibrary::Get(error);  // the renderer has loaded it
+    m_surface = m_sdl->SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
-PixelHarness::~PixelHarness() { SDL_FreeSurface(m_surface); }
+PixelHarness::~PixelHarness() { m_sdl->SDL_FreeSurface(m_surface); }
 
 void PixelHarness::Render() {
     engine::Canvas::ForceUpdateCanvases(m_engine);
@@ -65,7 +67,7 @@ PixelHarness::Rgb PixelHarness::PixelAt(int x, int y) const {
     const Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(m_surface->pixels) +
                                                           static_cast<std::ptrdiff_t>(y) * m_surface->pitch + x * 4);
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, m_surface->format, &r, &g, &b);
+    m_sdl->SDL_GetRGB(pixel, m_surface->format, &r, &g, &b);
     return {r, g, b};
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/draw/DrawList.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlLibrary.h"
 
 namespace engine {
 class Engine;
@@ -66,6 +67,7 @@ private:
 
     engine::Engine& m_engine;
     std::unique_ptr<platform::SceneRenderer> m_renderer;
+    const platform::SdlLibrary* m_sdl = nullptr;
     SDL_Surface* m_surface = nullptr;
     engine::DrawList m_list;
 };

@@ -24,6 +24,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollRect.h"
 #include "platform/sdl/SdlInputPump.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/ScopedTempFolder.h"
 #include "platform/Settings.h"
@@ -114,7 +115,9 @@ protected:
         return [type, key](const SDL_Event& event) { return event.type == type && event.key.keysym.sym == key; };
     }
 
-    bool HasFocus() const { return (SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    bool HasFocus() const {
+        return (window->Library().SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
 
     // Pumps SDL's events into the engine until one matches (or `reached`
     // holds), for at most 5 s of real time.

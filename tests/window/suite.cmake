@@ -1,9 +1,8 @@
 # The window suite drives SDL's window and talks to its own X server: Xlib for
 # what xdotool cannot send, and leak reports without the system's X11, xcb,
-# D-Bus and SDL libraries.
-find_package(SDL2 REQUIRED CONFIG)
+# D-Bus and SDL libraries. SDL itself comes through platform::SdlLibrary.
 find_package(X11 REQUIRED)
-target_link_libraries(${target} PRIVATE SDL2::SDL2 X11::X11)
+target_link_libraries(${target} PRIVATE X11::X11)
 set(suite_test_properties PROPERTIES
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/system-leaks.supp"
     TIMEOUT 120)

@@ -1,13 +1,11 @@
 #include "platform/sdl/SceneRenderer.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/draw/DrawListBuilder.h"
+#include "platform/sdl/SdlLibrary.h"
 
 namespace platform {
 
@@ -103,15 +101,17 @@ Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(value, 0.f, 1.
 }  // namespace
 
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions& options, std::string& error) {
-    std::unique_ptr<SceneRenderer> renderer(new SceneRenderer());
-    if (TTF_Init() != 0) {
-        error = std::string("cannot start the font library: ") + TTF_GetError();
+    const SdlLibrary* sdl = SdlLibrary::Get(error);
+    if (sdl == nullptr) return nullptr;
+    std::unique_ptr<SceneRenderer> renderer(new SceneRenderer(*sdl));
+    if (sdl->TTF_Init() != 0) {
+        error = std::string("cannot start the font library: ") + sdl->SDL_GetError();
         return nullptr;
     }
     renderer->m_ttfStarted = true;
     renderer->m_fontFile = options.fontFile;
     if (renderer->Font(16) == nullptr) {
-        error = "cannot open the font file " + options.fontFile + ": " + TTF_GetError();
+        error = "cannot open the font file " + options.fontFile + ": " + sdl->SDL_GetError();
         return nullptr;
     }
     return renderer;
@@ -119,10 +119,10 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions&
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [pixels, font] : m_fonts) {
-        TTF_CloseFont(font);
+        m_sdl.TTF_CloseFont(font);
     }
     if (m_ttfStarted) {
-        TTF_Quit();
+        m_sdl.TTF_Quit();
     }
 }
 
@@ -131,7 +131,7 @@ TTF_Font* SceneRenderer::Font(int pixels) {
     if (auto it = m_fonts.find(pixels); it != m_fonts.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(m_fontFile.c_str(), pixels);
+    TTF_Font* font = m_sdl.TTF_OpenFont(m_fontFile.c_str(), pixels);
     if (font != nullptr) {
         m_fonts.emplace(pixels, font);
     }
@@ -155,9 +155,10 @@ void SceneRenderer::Render(const engine::DrawList& list, SDL_Surface* surface) {
     m_width = surface->w;
     m_height = surface->h;
     m_ids.assign(static_cast<std::size_t>(m_width) * m_height, 0);
-    SDL_FillRect(surface, nullptr,
-                 SDL_MapRGB(surface->format, Channel(k_background.r), Channel(k_background.g), Channel(k_background.b)));
-    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    m_sdl.SDL_FillRect(
+        surface, nullptr,
+        m_sdl.SDL_MapRGB(surface->format, Channel(k_background.r), Channel(k_background.g), Channel(k_background.b)));
+    const bool locked = SDL_MUSTLOCK(surface) && m_sdl.SDL_LockSurface(surface) == 0;
     for (const DrawItem& item : list.items) {
         // Engine rectangles have y up; pixel rows go down.
         m_clipX0 = 0;
@@ -206,7 +207,7 @@ void SceneRenderer::Render(const engine::DrawList& list, SDL_Surface* surface) {
                 break;
         }
     }
-    if (locked) SDL_UnlockSurface(surface);
+    if (locked) m_sdl.SDL_UnlockSurface(surface);
     m_target = nullptr;
 }
 
@@ -278,15 +279,15 @@ void SceneRenderer::DrawText(const DrawItem& item, const Rect& box, const std::s
     if (font == nullptr) return;
     const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(alignment) / 3;     // 0 top, 1 middle, 2 bottom
-    TTF_SetFontWrappedAlign(font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                  : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                : TTF_WRAPPED_ALIGN_RIGHT);
+    m_sdl.TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                        : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                      : TTF_WRAPPED_ALIGN_RIGHT);
     const SDL_Color white{255, 255, 255, 255};
     const Uint32 wrapLength = wrap ? static_cast<Uint32>(std::max(1.f, box.width)) : 0u;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrapLength);
+    SDL_Surface* rendered = m_sdl.TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrapLength);
     if (rendered == nullptr) return;
-    SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(rendered);
+    SDL_Surface* glyphs = m_sdl.SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    m_sdl.SDL_FreeSurface(rendered);
     if (glyphs == nullptr) return;
 
     const int boxLeft = static_cast<int>(std::lround(box.x));
@@ -301,7 +302,7 @@ void SceneRenderer::DrawText(const DrawItem& item, const Rect& box, const std::s
     m_clipY0 = std::max(m_clipY0, boxTop);
     m_clipX1 = std::min(m_clipX1, boxLeft + boxWidth);
     m_clipY1 = std::min(m_clipY1, boxTop + boxHeight);
-    SDL_LockSurface(glyphs);
+    m_sdl.SDL_LockSurface(glyphs);
     for (int y = 0; y < glyphs->h; ++y) {
         const auto* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
                                                            static_cast<std::ptrdiff_t>(y) * glyphs->pitch);
@@ -310,8 +311,8 @@ void SceneRenderer::DrawText(const DrawItem& item, const Rect& box, const std::s
             if (coverage > 0.f) Blend(left + x, top + y, color, coverage, item.objectId);
         }
     }
-    SDL_UnlockSurface(glyphs);
-    SDL_FreeSurface(glyphs);
+    m_sdl.SDL_UnlockSurface(glyphs);
+    m_sdl.SDL_FreeSurface(glyphs);
     m_clipX0 = saved[0];
     m_clipY0 = saved[1];
     m_clipX1 = saved[2];

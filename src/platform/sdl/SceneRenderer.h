@@ -16,6 +16,8 @@ class Engine;
 
 namespace platform {
 
+class SdlLibrary;
+
 struct SceneRendererOptions {
     // The labels' font: DejaVu Sans as fonts-dejavu-core installs it.
     static constexpr const char* k_defaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -32,7 +34,7 @@ public:
     static constexpr int k_captionMinWidth = 120;   // a shape at least this large on screen gets one
     static constexpr int k_captionMinHeight = 60;
 
-    // Null with `error` set when the font cannot be opened.
+    // Null with `error` set when the drawing libraries or the font cannot be opened.
     static std::unique_ptr<SceneRenderer> Create(const SceneRendererOptions& options, std::string& error);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -55,7 +57,7 @@ private:
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
 
-    SceneRenderer() = default;
+    explicit SceneRenderer(const SdlLibrary& sdl) : m_sdl(sdl) {}
     TTF_Font* Font(int pixels);
     void DrawShape(const engine::DrawItem& item);
     void DrawText(const engine::DrawItem& item, const engine::Rect& box, const std::string& text, int pixels,
@@ -65,6 +67,7 @@ private:
     void Blend(int x, int y, engine::Color color, float coverage, int id);
     PixelBox ToPixels(const engine::Rect& rect) const;
 
+    const SdlLibrary& m_sdl;
     std::string m_fontFile;
     bool m_ttfStarted = false;
     std::map<int, TTF_Font*> m_fonts;

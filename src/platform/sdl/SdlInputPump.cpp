@@ -3,9 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlWindow.h"
-
-#include <SDL.h>
 
 namespace platform {
 
@@ -43,8 +42,9 @@ engine::Vector2 SdlInputPump::ScreenPoint(int x, int y, int windowHeight) {
 }
 
 void SdlInputPump::Pump(const std::function<void(const SDL_Event&)>& seen) {
+    const SdlLibrary& sdl = m_window.Library();
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) {
+    while (sdl.SDL_PollEvent(&event) == 1) {
         Handle(event);
         if (seen) seen(event);
     }

@@ -11,6 +11,8 @@ struct SDL_Surface;
 
 namespace platform {
 
+class SdlLibrary;
+
 struct SdlWindowOptions {
     std::string title = "karvo";
     int width = 540;
@@ -24,8 +26,8 @@ struct SdlWindowOptions {
 // SDL calls) may overlap.
 class SdlWindow {
 public:
-    // Null with `error` set when there is no display or SDL cannot make the
-    // window; never throws.
+    // Null with `error` set when SDL cannot be loaded, there is no display or
+    // SDL cannot make the window; never throws.
     static std::unique_ptr<SdlWindow> Open(const SdlWindowOptions& options, std::string& error);
 
     ~SdlWindow();
@@ -33,6 +35,8 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Window* Handle() const { return m_window; }
+    // The SDL functions the window was opened with.
+    const SdlLibrary& Library() const { return m_sdl; }
     std::uint32_t Id() const { return m_id; }
     // Size in pixels; the surface has the same size.
     int Width() const;
@@ -47,7 +51,7 @@ public:
     // The X11 window id, for tools that address the window from outside; 0 when
     // the video driver is not X11.
     unsigned long X11WindowId() const;
-    // The video driver in use ("x11", "wayland", ...).
+    // The video driver in use ("x11", "wayland", ...); empty when no window was ever opened.
     static std::string VideoDriver();
 
     // Fills the surface with the background colour: the drawing of a frame
@@ -55,8 +59,9 @@ public:
     static void ClearSurface(SDL_Surface* surface);
 
 private:
-    explicit SdlWindow(SDL_Window* window);
+    SdlWindow(const SdlLibrary& sdl, SDL_Window* window);
 
+    const SdlLibrary& m_sdl;
     SDL_Window* m_window = nullptr;
     std::uint32_t m_id = 0;
 };
