@@ -3,6 +3,7 @@
 #include "board/rules/OrbesDestroyed.h"
 #include "data/AlienData.h"
 #include "data/LootRecords.h"
+#include "data/PackedEnemyTable.h"
 #include "data/PackedTextMap.h"
 #include "json/Json.h"
 
@@ -21,9 +22,6 @@
 namespace data {
 
 class RandomSource;
-
-// Enemy table: round key to (creature key to creature).
-using EnemyTable = json::OrderedMap<std::string, json::OrderedMap<std::string, AlienData>>;
 
 // Configured loot of one star count: amounts as rules in text ("10+5", "30%", "5").
 // Every level of the tables holds six of these, so their maps are packed.
@@ -95,7 +93,7 @@ struct RichStarredLootBaseExtra {
 
 // A configured level of the game tables (world-map levels, quest levels).
 struct SimpleLevelData {
-    EnemyTable level;
+    PackedEnemyTable level;
     json::OrderedMap<std::string, int> Colors;
     json::OrderedMap<std::string, StarredLootBaseBonus> Loots; // by star count
     std::optional<LootBox> questLoot; // a quest node's reward; its first egg is shown on the node

@@ -1,24 +1,12 @@
 #include "data/PackedTextMap.h"
 
+#include "data/PackedBytes.h"
+
 namespace data {
 namespace {
 
-void AppendLength(std::string& bytes, std::size_t length) {
-    while (length >= 0x80) {
-        bytes.push_back(static_cast<char>((length & 0x7F) | 0x80));
-        length >>= 7;
-    }
-    bytes.push_back(static_cast<char>(length));
-}
-
-std::size_t TakeLength(std::string_view bytes, std::size_t& at) {
-    std::size_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(bytes[at++]);
-        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) return length;
-    }
-}
+using packed::AppendLength;
+using packed::TakeLength;
 
 void AppendEntry(std::string& bytes, std::string_view key, std::string_view value) {
     AppendLength(bytes, key.size());

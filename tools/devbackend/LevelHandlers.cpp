@@ -109,7 +109,7 @@ CommandEndpoint::Outcome LevelHandlers::StartLevel(CommandEndpoint::Context& con
     }
 
     data::RichLevelData level;
-    level.level = configured->level;
+    level.level = configured->level.Unpacked();
     level.colors.emplace();
     level.colorBag.emplace();
     for (const auto& [colour, count] : configured->Colors) {
