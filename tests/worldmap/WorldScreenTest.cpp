@@ -83,7 +83,7 @@ std::string Reply(data::ProfileResolverResult result, const char* lifes) {
     response.result = result;
     response.profile = *ProfileAt({12}, 1, 1);
     data::RichLevelData level;
-    level.level = data::PropsData::Instance().Tables()->Levels->FindValue("1")->level;
+    level.level = data::PropsData::Instance().Tables()->Levels->FindValue("1")->level.Unpacked();
     level.lifes = lifes;
     level.number = "1";
     level.world = "1";
