@@ -10,14 +10,13 @@
 
 #include <algorithm>
 #include <deque>
-#include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "json/Json.h"
-#include "logging/Logger.h"
 #include "platform/HeaderText.h"
+#include "platform/IoContextPoll.h"
 #include "platform/ServerAddress.h"
 #include "platform/TlsClientContext.h"
 
@@ -315,25 +314,6 @@ private:
     bool m_done = false;
 };
 
-// Runs the handlers that are ready; a handler that throws must not take the
-// others of this frame with it.
-void RunReady(asio::io_context& context) {
-    // Running out of work stops the context; the next frame may bring new work.
-    if (context.stopped()) {
-        context.restart();
-    }
-    for (;;) {
-        try {
-            context.poll();
-            return;
-        } catch (const std::exception& exception) {
-            logging::Logger::Instance().Exception(std::string("HTTP client: a transfer failed: ") + exception.what());
-        } catch (...) {
-            logging::Logger::Instance().Exception("HTTP client: a transfer failed");
-        }
-    }
-}
-
 }  // namespace
 
 BeastHttpClient::BeastHttpClient(HttpClientOptions options)
@@ -404,7 +384,7 @@ HttpRequestId BeastHttpClient::Send(HttpRequest request, HttpCompletion completi
 }
 
 void BeastHttpClient::Poll() {
-    RunReady(m_impl->context);
+    PollIoContext(m_impl->context, "HTTP client");
     // Every finished transfer is out of the books before any completion runs, so a
     // completion may send again (its request completes on a later Poll).
     std::deque<std::pair<HttpCompletion, HttpResponse>> finished = std::move(m_impl->finished);
@@ -422,18 +402,8 @@ void BeastHttpClient::WaitForActivity(std::chrono::milliseconds maxWait) {
     if (!m_impl->finished.empty() || m_impl->inFlight == 0) {
         return;  // Poll has work already, or nothing could wake the wait
     }
-    asio::io_context& context = m_impl->context;
-    if (context.stopped()) {
-        context.restart();
-    }
     // Runs at most one of the transfers' own handlers; completions wait for Poll.
-    try {
-        context.run_one_for(maxWait);
-    } catch (const std::exception& exception) {
-        logging::Logger::Instance().Exception(std::string("HTTP client: a transfer failed: ") + exception.what());
-    } catch (...) {
-        logging::Logger::Instance().Exception("HTTP client: a transfer failed");
-    }
+    RunOneIoContextHandler(m_impl->context, maxWait, "HTTP client");
 }
 
 bool BeastHttpClient::SecureContextReady() const { return m_impl->tls.Prepared(); }

@@ -12,13 +12,12 @@
 
 #include <algorithm>
 #include <deque>
-#include <exception>
 #include <optional>
 #include <vector>
 
 #include "engine/LifetimeToken.h"
-#include "logging/Logger.h"
 #include "platform/HeaderText.h"
+#include "platform/IoContextPoll.h"
 #include "platform/TlsClientContext.h"
 #include "platform/WebSocketAddress.h"
 
@@ -611,25 +610,7 @@ std::unique_ptr<WebSocketConnection> WebSocketBeastClient::CreateConnection() {
     return std::make_unique<BeastConnection>(*m_impl);
 }
 
-void WebSocketBeastClient::Poll() {
-    asio::io_context& context = m_impl->context;
-    // Running out of work stops the context; the next frame may bring new work.
-    if (context.stopped()) {
-        context.restart();
-    }
-    // A completion that throws must not take the others of this frame with it.
-    for (;;) {
-        try {
-            context.poll();
-            return;
-        } catch (const std::exception& exception) {
-            logging::Logger::Instance().Exception(std::string("WebSocket client: a completion failed: ") +
-                                                  exception.what());
-        } catch (...) {
-            logging::Logger::Instance().Exception("WebSocket client: a completion failed");
-        }
-    }
-}
+void WebSocketBeastClient::Poll() { PollIoContext(m_impl->context, "WebSocket client"); }
 
 const std::string& WebSocketBeastClient::TlsError() const { return m_impl->tls.Prepare(); }
 
