@@ -48,6 +48,7 @@ namespace {
 
 // Far above what the backend sends; bounds what a broken peer can make us hold.
 constexpr std::uint32_t k_maxHeaderBytes = 64u << 10;
+constexpr std::size_t k_readBufferBytes = 64u << 10;
 
 // The answer body: a string that reserves what Content-Length announces plus room
 // past its end, so a large body (the game tables) grows in place instead of by
@@ -161,6 +162,15 @@ public:
                 self->Expire("no answer after " + std::to_string(totalTimeout.count()) + " ms");
             }
         });
+        // An address literal needs no trip through the resolver's thread.
+        ErrorCode notLiteral;
+        const asio::ip::address literal = asio::ip::make_address(m_address.host, notLiteral);
+        if (!notLiteral) {
+            m_phase = Phase::Connecting;
+            Socket().async_connect(tcp::endpoint(literal, m_address.port),
+                                   [self = Self()](const ErrorCode& error) { self->OnConnected(error); });
+            return;
+        }
         m_resolver.async_resolve(m_address.host, std::to_string(m_address.port),
                                  [self = Self()](const ErrorCode& error, tcp::resolver::results_type results) {
                                      self->OnResolved(error, std::move(results));
@@ -245,6 +255,9 @@ private:
     }
 
     void ReadAnswer() {
+        // Beast reads as much as the buffer has room for, and no less than 512 bytes:
+        // without room, a tables download of megabytes takes ten thousand reads.
+        m_buffer.reserve(k_readBufferBytes);
         m_parser.emplace();
         m_parser->header_limit(k_maxHeaderBytes);
         m_parser->body_limit(m_maxResponseBytes);
@@ -402,8 +415,14 @@ void BeastHttpClient::WaitForActivity(std::chrono::milliseconds maxWait) {
     if (!m_impl->finished.empty() || m_impl->inFlight == 0) {
         return;  // Poll has work already, or nothing could wake the wait
     }
-    // Runs at most one of the transfers' own handlers; completions wait for Poll.
-    RunOneIoContextHandler(m_impl->context, maxWait, "HTTP client");
+    // The transfers' own handlers run here (a large answer is dozens of reads), until
+    // one transfer has finished; its completion waits for Poll.
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    while (m_impl->finished.empty() && m_impl->inFlight != 0) {
+        if (RunOneIoContextHandler(m_impl->context, deadline, "HTTP client") == 0) {
+            return;
+        }
+    }
 }
 
 bool BeastHttpClient::SecureContextReady() const { return m_impl->tls.Prepared(); }

@@ -26,9 +26,9 @@ public:
     void Poll() override;
     std::size_t PendingCount() const override;
 
-    // Blocks until a transfer's socket is ready or `maxWait` passes, whichever is
-    // first; answers at once when nothing is in flight or Poll has work already.
-    // Completions still run in Poll only. For headless tools and tests that have no
+    // Blocks, moving the transfers on, until one has finished or `maxWait` passes,
+    // whichever is first; answers at once when nothing is in flight or Poll has work
+    // already. Completions still run in Poll only. For headless tools and tests that have no
     // frame loop to pace them; the game never calls it.
     void WaitForActivity(std::chrono::milliseconds maxWait);
 

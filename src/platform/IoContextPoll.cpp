@@ -39,16 +39,17 @@ void PollIoContext(boost::asio::io_context& context, std::string_view user) {
     }
 }
 
-void RunOneIoContextHandler(boost::asio::io_context& context, std::chrono::milliseconds maxWait,
-                            std::string_view user) {
+std::size_t RunOneIoContextHandler(boost::asio::io_context& context, std::chrono::steady_clock::time_point deadline,
+                                   std::string_view user) {
     Restart(context);
     try {
-        context.run_one_for(maxWait);
+        return context.run_one_until(deadline);
     } catch (const std::exception& exception) {
         LogFailure(user, exception.what());
     } catch (...) {
         LogFailure(user, nullptr);
     }
+    return 1;  // the handler that threw ran
 }
 
 }  // namespace platform

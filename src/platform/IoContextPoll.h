@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -12,8 +13,9 @@ namespace platform {
 // this frame with it.
 void PollIoContext(boost::asio::io_context& context, std::string_view user);
 
-// Runs at most one handler, waiting up to `maxWait` for one to become ready.
-void RunOneIoContextHandler(boost::asio::io_context& context, std::chrono::milliseconds maxWait,
-                            std::string_view user);
+// Runs at most one handler, waiting until `deadline` for one to become ready. 0
+// when none ran (the deadline passed, or the context has no work).
+std::size_t RunOneIoContextHandler(boost::asio::io_context& context, std::chrono::steady_clock::time_point deadline,
+                                   std::string_view user);
 
 }  // namespace platform
