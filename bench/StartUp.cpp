@@ -37,7 +37,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "logging/Logger.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "shell/GameApp.h"
 #include "shell/ManageScenes.h"
 
@@ -127,8 +127,8 @@ bool StartOnce(devbackend::DevBackend& backend, const fs::path& dataFolder, Star
 
         engine::Engine engine;
         shell::GamePlatform platform = shell::GamePlatform::Desktop(engine, settings);
-        auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
-        platform::CurlHttpClient& client = *http;
+        auto http = std::make_unique<platform::BeastHttpClient>(platform::HttpClientOptions::FromSettings(settings));
+        platform::BeastHttpClient& client = *http;
         platform.http = std::move(http);
         shell::GameApp app(engine, settings, std::move(platform));
         app.Start();

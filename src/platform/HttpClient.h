@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/HttpRequest.h"
 #include "platform/HttpResponse.h"
@@ -22,6 +23,9 @@ struct HttpClientOptions {
     std::chrono::milliseconds totalTimeout{30'000};
     // Answers above this are refused with ResponseTooLarge.
     std::size_t maxResponseBytes = k_defaultMaxResponseBytes;
+    // PEM certificates trusted for https besides the system's store; empty in the
+    // game. A test's own certificate authority goes here.
+    std::string extraTrustedCertificatesPem;
 
     static HttpClientOptions FromSettings(const Settings& settings);
 };

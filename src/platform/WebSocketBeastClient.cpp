@@ -9,17 +9,16 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <deque>
-#include <exception>
 #include <optional>
 #include <vector>
 
 #include "engine/LifetimeToken.h"
-#include "logging/Logger.h"
+#include "platform/HeaderText.h"
+#include "platform/IoContextPoll.h"
+#include "platform/TlsClientContext.h"
 #include "platform/WebSocketAddress.h"
 
 namespace platform {
@@ -33,55 +32,16 @@ using ErrorCode = beast::error_code;
 
 struct WebSocketBeastClient::Impl {
     WebSocketClientOptions options;
+    TlsClientContext tls;
     asio::io_context context;
-    // Made by PreparedTls.
-    std::optional<ssl::context> tls;
 
-    explicit Impl(WebSocketClientOptions clientOptions) : options(std::move(clientOptions)) {}
-
-    // Loading the system's trusted certificates parses the whole bundle, some tens of
-    // milliseconds and about 2 MB at start-up for a game that may never open a wss
-    // connection, so the context is made before the first secure session instead. Main
-    // thread only.
-    const std::string& PreparedTls() {
-        if (tls) return m_tlsError;
-        tls.emplace(ssl::context::tls_client);
-        ErrorCode error;
-        if (SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION) != 1) {
-            m_tlsError = "cannot require TLS 1.2";
-        }
-        tls->set_verify_mode(ssl::verify_peer, error);
-        if (!error) {
-            tls->set_default_verify_paths(error);
-        }
-        if (!error && !options.extraTrustedCertificatesPem.empty()) {
-            tls->add_certificate_authority(asio::buffer(options.extraTrustedCertificatesPem), error);
-        }
-        if (error) {
-            m_tlsError = "TLS set-up failed: " + error.message();
-        }
-        if (!m_tlsError.empty()) {
-            logging::Logger::Instance().Error("WebSocket client: " + m_tlsError + "; wss connections will fail");
-        }
-        return m_tlsError;
-    }
-
-private:
-    std::string m_tlsError;
+    explicit Impl(WebSocketClientOptions clientOptions)
+        : options(std::move(clientOptions)), tls(options.extraTrustedCertificatesPem, "WebSocket client") {}
 };
 
 namespace {
 
 bool IsTerminal(WebSocketState state) { return state == WebSocketState::Closed || state == WebSocketState::Aborted; }
-
-bool SafeHeaderText(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
-}
-
-bool SafeHeaderName(std::string_view name) {
-    return !name.empty() && SafeHeaderText(name) &&
-           std::none_of(name.begin(), name.end(), [](char c) { return c == ':' || c == ' ' || c == '\t'; });
-}
 
 // The one place where a Beast, Asio or OpenSSL outcome becomes ours, with the
 // close code the transport sent when it failed the connection itself.
@@ -153,8 +113,8 @@ public:
     explicit BeastSession(WebSocketBeastClient::Impl& client)
         : m_client(client), m_resolver(client.context), m_connectTimer(client.context) {
         if constexpr (Secure) {
-            client.PreparedTls();
-            m_ws.emplace(client.context, *client.tls);
+            client.tls.Prepare();
+            m_ws.emplace(client.context, client.tls.Context());
         } else {
             m_ws.emplace(client.context);
         }
@@ -176,7 +136,7 @@ public:
             }
         }
         if constexpr (Secure) {
-            if (const std::string& tlsError = m_client.PreparedTls(); !tlsError.empty()) {
+            if (const std::string& tlsError = m_client.tls.Prepare(); !tlsError.empty()) {
                 PostConnectFailure(WebSocketError::SecureChannelFailed, tlsError);
                 return;
             }
@@ -347,15 +307,7 @@ private:
         beast::get_lowest_layer(*m_ws).set_option(tcp::no_delay(true), ignored);
         if constexpr (Secure) {
             SSL* handle = m_ws->next_layer().native_handle();
-            bool configured = true;
-            if (m_address.HostIsIpLiteral()) {
-                // No SNI for an address literal (RFC 6066); the certificate must name the IP.
-                configured = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(handle), m_address.host.c_str()) == 1;
-            } else {
-                configured = SSL_set_tlsext_host_name(handle, m_address.host.c_str()) == 1 &&
-                             SSL_set1_host(handle, m_address.host.c_str()) == 1;
-                SSL_set_hostflags(handle, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-            }
+            const bool configured = TlsClientContext::ExpectPeer(handle, m_address.host, m_address.HostIsIpLiteral());
             if (!configured) {
                 FailConnect(asio::error::invalid_argument, "TLS set-up", "cannot check the host name");
                 return;
@@ -371,9 +323,8 @@ private:
         if constexpr (Secure) {
             if (error || !StillConnecting()) {
                 std::string detail;
-                const long verify = SSL_get_verify_result(m_ws->next_layer().native_handle());
-                if (error && verify != X509_V_OK) {
-                    detail = X509_verify_cert_error_string(verify);
+                if (error) {
+                    detail = TlsClientContext::VerifyFailure(m_ws->next_layer().native_handle());
                 }
                 FailConnect(error ? error : asio::error::operation_aborted, "TLS handshake", std::move(detail));
                 return;
@@ -659,26 +610,8 @@ std::unique_ptr<WebSocketConnection> WebSocketBeastClient::CreateConnection() {
     return std::make_unique<BeastConnection>(*m_impl);
 }
 
-void WebSocketBeastClient::Poll() {
-    asio::io_context& context = m_impl->context;
-    // Running out of work stops the context; the next frame may bring new work.
-    if (context.stopped()) {
-        context.restart();
-    }
-    // A completion that throws must not take the others of this frame with it.
-    for (;;) {
-        try {
-            context.poll();
-            return;
-        } catch (const std::exception& exception) {
-            logging::Logger::Instance().Exception(std::string("WebSocket client: a completion failed: ") +
-                                                  exception.what());
-        } catch (...) {
-            logging::Logger::Instance().Exception("WebSocket client: a completion failed");
-        }
-    }
-}
+void WebSocketBeastClient::Poll() { PollIoContext(m_impl->context, "WebSocket client"); }
 
-const std::string& WebSocketBeastClient::TlsError() const { return m_impl->PreparedTls(); }
+const std::string& WebSocketBeastClient::TlsError() const { return m_impl->tls.Prepare(); }
 
 }  // namespace platform

@@ -44,7 +44,7 @@
 #include "platform/AnalyticsSdk.h"
 #include "platform/AttributionSdk.h"
 #include "platform/CredentialStore.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "platform/CustomerEngagementSdk.h"
 #include "platform/DesktopAdvertSdk.h"
 #include "platform/DesktopAdvertisingId.h"
@@ -100,7 +100,7 @@ GamePlatform& GamePlatform::operator=(GamePlatform&&) noexcept = default;
 GamePlatform GamePlatform::Desktop(engine::Engine& engine, const platform::Settings& settings) {
     const std::filesystem::path dataFolder = settings.dataFolder;
     GamePlatform platform;
-    platform.http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
+    platform.http = std::make_unique<platform::BeastHttpClient>(platform::HttpClientOptions::FromSettings(settings));
     platform.webSocket = std::make_unique<platform::WebSocketBeastClient>();
     platform.preferences = std::make_unique<platform::FilePreferences>(dataFolder);
     platform.credentials = std::make_unique<platform::FileCredentialStore>(dataFolder);

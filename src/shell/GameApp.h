@@ -67,7 +67,7 @@ struct GamePlatform {
     // Optional: without one the social login reports that it cannot start.
     std::unique_ptr<platform::IdentityProviderSocial> social;
 
-    // Files under the settings' data folder, curl for HTTP, Beast for the PvP
+    // Files under the settings' data folder, Beast for HTTP and for the PvP
     // channel, and the desktop
     // stand-ins for every SDK.
     static GamePlatform Desktop(engine::Engine& engine, const platform::Settings& settings);

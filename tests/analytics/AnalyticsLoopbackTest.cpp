@@ -6,7 +6,7 @@
 #include "AnalyticsRig.h"
 #include "devbackend/DevBackend.h"
 #include "devbackend/TestBackend.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 
 namespace analytics {
 namespace {
@@ -30,8 +30,8 @@ TEST(AnalyticsLoopback, TheBackendReceivesTheFormInOrderAndA401IsOnlyReported) {
                                                         : ServerResponse::Error(401, "stale token");
     });
 
-    auto owned = std::make_unique<platform::CurlHttpClient>();
-    platform::CurlHttpClient* client = owned.get();
+    auto owned = std::make_unique<platform::BeastHttpClient>();
+    platform::BeastHttpClient* client = owned.get();
     AnalyticsRig rig(std::move(owned));
     const std::string base = backend.BaseUrl();
     ASSERT_TRUE(backend::Constants::SetBackend(R"({"login":")" + base + R"(/probe","props":")" + base + R"(","aeon":")" +

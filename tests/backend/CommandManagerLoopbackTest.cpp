@@ -58,7 +58,7 @@ protected:
     }
 
     std::unique_ptr<platform::HttpClient> MakeClient() {
-        auto client = std::make_unique<platform::CurlHttpClient>();
+        auto client = std::make_unique<platform::BeastHttpClient>();
         m_client = client.get();
         return client;
     }
@@ -76,7 +76,7 @@ protected:
     }
 
     data::ProfileResolver m_resolver{{}, {}};
-    platform::CurlHttpClient* m_client = nullptr;
+    platform::BeastHttpClient* m_client = nullptr;
     helpertest::HelperRig m_rig;
     std::unique_ptr<CommandManager> m_manager;
 };

@@ -53,8 +53,8 @@ TEST(VersionGateway, KoOrUnusableAnswersLoadUpdateAndUsableOnesAreReady) {
                 return row.status == 200 ? ServerResponse::Text(*row.answer) : ServerResponse::Error(row.status, "down");
             });
         }
-        auto client = std::make_unique<platform::CurlHttpClient>();
-        platform::CurlHttpClient& curl = *client;
+        auto client = std::make_unique<platform::BeastHttpClient>();
+        platform::BeastHttpClient& http = *client;
         HelperRig rig(std::move(client));
         backend.ClearRequestLog();
         logging::ScopedLogCapture log;
@@ -62,7 +62,7 @@ TEST(VersionGateway, KoOrUnusableAnswersLoadUpdateAndUsableOnesAreReady) {
 
         VersionGateway::Ask(base, "1.4.2", row.allowLoopbackHttp, [&] { ready = true; });
         const std::string expectedScene = row.scene != nullptr ? row.scene : "";
-        ASSERT_TRUE(PumpUntil(rig, curl, [&] { return ready || (!expectedScene.empty() && rig.ActiveScene() == expectedScene); }));
+        ASSERT_TRUE(PumpUntil(rig, http, [&] { return ready || (!expectedScene.empty() && rig.ActiveScene() == expectedScene); }));
 
         ASSERT_EQ(backend.RequestLog().size(), 1u);
         EXPECT_EQ(backend.RequestLog()[0].path, "/version/1.4.2");

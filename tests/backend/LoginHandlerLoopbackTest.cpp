@@ -54,7 +54,7 @@ protected:
     }
 
     std::unique_ptr<platform::HttpClient> MakeClient() {
-        auto client = std::make_unique<platform::CurlHttpClient>();
+        auto client = std::make_unique<platform::BeastHttpClient>();
         m_client = client.get();
         return client;
     }
@@ -95,7 +95,7 @@ protected:
         return LoginIdentities::identities ? LoginIdentities::identities->size() : 0;
     }
 
-    platform::CurlHttpClient* m_client = nullptr;
+    platform::BeastHttpClient* m_client = nullptr;
     HelperRig m_rig;
     std::filesystem::path m_folder;
     platform::MemoryCredentialStore m_credentials;

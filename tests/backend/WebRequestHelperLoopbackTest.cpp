@@ -54,7 +54,7 @@ protected:
     }
 
     std::unique_ptr<platform::HttpClient> MakeClient() {
-        auto client = std::make_unique<platform::CurlHttpClient>();
+        auto client = std::make_unique<platform::BeastHttpClient>();
         m_client = client.get();
         return client;
     }
@@ -83,7 +83,7 @@ protected:
         return tokens;
     }
 
-    platform::CurlHttpClient* m_client = nullptr;
+    platform::BeastHttpClient* m_client = nullptr;
     HelperRig m_rig;
     std::string m_token = "stale-token";
     int m_renewals = 0;

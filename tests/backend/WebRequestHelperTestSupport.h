@@ -12,7 +12,7 @@
 #include "backend/WebRequestHelper.h"
 #include "engine/Scene.h"
 #include "engine/testing/TestHarness.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "shell/ErrorScene.h"
 #include "shell/UpdateScene.h"
 
@@ -77,7 +77,7 @@ private:
 // Pumps frames until `condition` holds, waiting on the real sockets of `client`
 // between frames (never sleeping). Every request ends by the client's total
 // time-out at the latest; the guard only stops a broken client.
-inline bool PumpUntil(HelperRig& rig, platform::CurlHttpClient& client, const std::function<bool()>& condition) {
+inline bool PumpUntil(HelperRig& rig, platform::BeastHttpClient& client, const std::function<bool()>& condition) {
     for (int guard = 0; guard < 10'000; ++guard) {
         if (condition()) {
             return true;

@@ -19,7 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestHarness.h"
 #include "engine/ui/Canvas.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "shell/QueueRig.h"
 #include "shell/SceneTable.h"
 
@@ -55,8 +55,8 @@ TEST(ContinueLoopback, APaidContinueIsAppliedByTheBackendWithTheSameCheckSum) {
 
     engine::Engine& engine = harness.GetEngine();
     engine.MakeCurrent();
-    auto client = std::make_unique<platform::CurlHttpClient>();
-    platform::CurlHttpClient& curl = *client;
+    auto client = std::make_unique<platform::BeastHttpClient>();
+    platform::BeastHttpClient& http = *client;
     backend::WebRequestHelper& helper = backend::WebRequestHelper::Create(engine, std::move(client));
     backend::CommandManager commands(engine, [] { return std::optional<std::string>(k_token); });
     commands.ConnectTo(helper);
@@ -69,7 +69,7 @@ TEST(ContinueLoopback, APaidContinueIsAppliedByTheBackendWithTheSameCheckSum) {
     popup.ShowPopup({}, [&continued] { ++continued; });
     EXPECT_EQ(popup.Price(), 15);
     popup.Continue();
-    ASSERT_TRUE(economy::SettleLoopback(harness, curl, commands, [&] { return continued == 1; }));
+    ASSERT_TRUE(economy::SettleLoopback(harness, http, commands, [&] { return continued == 1; }));
 
     EXPECT_TRUE(server.Commands().Mismatches().empty());
     const data::ProfileData stored = server.Profiles().Get(k_user).value_or(data::ProfileData{});

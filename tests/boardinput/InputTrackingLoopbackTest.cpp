@@ -8,7 +8,7 @@
 #include "analytics/AnalyticsRig.h"
 #include "data/ProfileData.h"
 #include "devbackend/TestBackend.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 
 namespace boardinput_test {
 namespace {
@@ -18,8 +18,8 @@ namespace {
 TEST(InputTrackingLoopback, ATapReachesTheTrackingRouteAsAUserInteraction) {
     devbackend::TestBackend backend;
     backend.SeedAccount("player-7", "token-7", data::ProfileData{});
-    auto owned = std::make_unique<platform::CurlHttpClient>();
-    platform::CurlHttpClient* client = owned.get();
+    auto owned = std::make_unique<platform::BeastHttpClient>();
+    platform::BeastHttpClient* client = owned.get();
     analytics::testing::AnalyticsRig analytics(std::move(owned));
     const std::string base = backend.BaseUrl();
     ASSERT_TRUE(backend::Constants::SetBackend(R"({"login":")" + base + R"(","props":")" + base + R"(","aeon":")" +

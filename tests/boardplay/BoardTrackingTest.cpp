@@ -13,7 +13,7 @@
 #include "data/ProfileData.h"
 #include "devbackend/TestBackend.h"
 #include "platform/CrashReporter.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "platform/testing/FakeAnalyticsSdk.h"
 #include "platform/testing/FakeAttributionSdk.h"
 #include "platform/testing/FixedSystemInfo.h"
@@ -44,8 +44,8 @@ protected:
 // "/track-action" in the order the moves were made.
 TEST_F(BoardTracking, SwipesRefusedSwipesAndBombsReachTheBackend) {
     PlayRig rig(LoadFixtureBoard("crossCascade"));
-    auto owned = std::make_unique<platform::CurlHttpClient>();
-    platform::CurlHttpClient* client = owned.get();
+    auto owned = std::make_unique<platform::BeastHttpClient>();
+    platform::BeastHttpClient* client = owned.get();
     backend::WebRequestHelper::Create(rig.Engine(), std::move(owned));
     const std::string base = s_backend->BaseUrl();
     ASSERT_TRUE(backend::Constants::SetBackend(R"({"login":")" + base + R"(","props":")" + base + R"(","aeon":")" +

@@ -57,7 +57,7 @@ protected:
         return count;
     }
 
-    platform::CurlHttpClient m_client;
+    platform::BeastHttpClient m_client;
     // Each test has an account of its own.
     std::string m_user = std::string("user-") + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string m_token = "token-" + m_user;

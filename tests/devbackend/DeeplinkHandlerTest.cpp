@@ -70,7 +70,7 @@ protected:
     ~DeeplinkHandlerTest() override { data::PlayerProgressController::Instance().Reset(); }
 
     std::unique_ptr<platform::HttpClient> MakeClient() {
-        auto client = std::make_unique<platform::CurlHttpClient>();
+        auto client = std::make_unique<platform::BeastHttpClient>();
         m_client = client.get();
         return client;
     }
@@ -89,7 +89,7 @@ protected:
     data::ProfileData Stored() const { return s_backend->Profiles().Get(m_user).value_or(data::ProfileData{}); }
 
     data::ProfileResolver m_resolver{{}, {}};
-    platform::CurlHttpClient* m_client = nullptr;
+    platform::BeastHttpClient* m_client = nullptr;
     backend::helpertest::HelperRig m_rig;
     std::unique_ptr<backend::CommandManager> m_commands;
     std::string m_user;

@@ -30,7 +30,7 @@ protected:
         return Exchange(m_client, HttpRequest::PostForm(s_backend->BaseUrl() + path, fields));
     }
 
-    platform::CurlHttpClient m_client;
+    platform::BeastHttpClient m_client;
 };
 
 TEST_F(DevBackendTest, GatewayPointsEveryServiceAtItselfOverLoopback) {
@@ -159,7 +159,7 @@ TEST(DevBackend, StopClosesConnectionsThatAreStillOpen) {
     DevBackend backend({KARVO_FIXTURES_DIR, 0});
     backend.Routes().Add("GET", "/hold", [](const ServerRequest&) { return ServerResponse::Silence(); });
     ASSERT_EQ(backend.Start(), "");
-    platform::CurlHttpClient client;
+    platform::BeastHttpClient client;
     bool completed = false;
     client.Send(HttpRequest::Get(backend.BaseUrl() + "/hold"), [&](HttpResponse) { completed = true; });
     // Pump until the server has seen the request, so a connection is held open.
@@ -190,7 +190,7 @@ TEST(DevBackend, KeepsItsTablesApartFromTheClientsInOneProcess) {
     data::ProfileResolver({}, {}).ApplyRule("BuyCoinsWithGems", mirrored, "100", 1709287200, "",
                                             [&](data::ProfileResolver::AppliedCommand applied) { hash = applied.Hash; });
     const data::QueuedCommand command{"BuyCoinsWithGems", "100", hash, std::nullopt, "", "1709287200", "/v1/command"};
-    platform::CurlHttpClient http;
+    platform::BeastHttpClient http;
     const HttpResponse reply =
         Exchange(http, HttpRequest::PostForm(backend.BaseUrl() + "/enqueued-command",
                                              {{"queue", json::Write(std::vector{command})}},

@@ -106,7 +106,7 @@ TEST(FixtureTablesBackend, RoutesAndRulesShareOneParseAndFollowTheFile) {
     fs::copy(KARVO_FIXTURES_DIR, fixtures.Path(), fs::copy_options::recursive);
     const fs::path file = fixtures / "tables" / "props.json";
     TestBackend backend(DevBackendOptions{fixtures.Path(), 0});
-    platform::CurlHttpClient client;
+    platform::BeastHttpClient client;
     const auto get = [&](const platform::HttpRequest& request) {
         const platform::HttpResponse response = Exchange(client, request);
         EXPECT_FALSE(response.Failed()) << response.errorText;

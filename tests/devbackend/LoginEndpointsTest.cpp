@@ -85,7 +85,7 @@ protected:
         return s_backend->Accounts().PendingPin(email).value_or("");
     }
 
-    platform::CurlHttpClient m_client;
+    platform::BeastHttpClient m_client;
 };
 
 TEST_F(LoginEndpointsTest, AGuestLogsInWithItsPasswordAndRenewsWithItsRefreshToken) {

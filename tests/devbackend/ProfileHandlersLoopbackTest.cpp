@@ -43,7 +43,7 @@ protected:
         return response.body;
     }
 
-    platform::CurlHttpClient m_client;
+    platform::BeastHttpClient m_client;
 };
 
 TEST_F(ProfileHandlersLoopbackTest, ANewAccountGetsItsDefaultProfileThenRenewsItsMissions) {

@@ -32,7 +32,7 @@ protected:
                                                         {{"X-Access-Token", token}}));
     }
 
-    platform::CurlHttpClient m_client;
+    platform::BeastHttpClient m_client;
 };
 
 TEST_F(ServiceEndpointsTest, TheMailListNeedsATokenAndTheLiveOpsDoNot) {

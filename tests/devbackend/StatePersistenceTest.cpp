@@ -146,7 +146,7 @@ protected:
     fs::path m_folder;
     fs::path m_stateFile;
     std::unique_ptr<TestBackend> m_backend;
-    platform::CurlHttpClient m_client;
+    platform::BeastHttpClient m_client;
 };
 
 TEST_F(StatePersistenceTest, AGuestItsIdentityAndItsProfileOutlastARestart) {

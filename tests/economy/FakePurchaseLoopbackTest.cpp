@@ -23,7 +23,7 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestHarness.h"
 #include "json/Json.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "platform/testing/FakeStore.h"
 #include "platform/testing/MemoryPreferences.h"
 
@@ -56,8 +56,8 @@ protected:
         data::PlayerProgressController::Instance().Reset();
         data::PlayerProgressController::Instance().SetDeviceClock([] { return k_nowSeconds * 1000; });
         engine::Engine& engine = m_harness.GetEngine();
-        auto client = std::make_unique<platform::CurlHttpClient>();
-        m_curl = client.get();
+        auto client = std::make_unique<platform::BeastHttpClient>();
+        m_http = client.get();
         backend::WebRequestHelper& helper = backend::WebRequestHelper::Create(engine, std::move(client));
         m_commands = std::make_unique<backend::CommandManager>(engine,
                                                                [] { return std::optional<std::string>(k_token); });
@@ -83,7 +83,7 @@ protected:
     }
 
     bool SettleUntil(const std::function<bool()>& condition) {
-        return SettleLoopback(m_harness, *m_curl, *m_commands, condition);
+        return SettleLoopback(m_harness, *m_http, *m_commands, condition);
     }
 
     int BackendGems() { return m_backend.Profiles().Get(k_user).value_or(data::ProfileData{}).Gems; }
@@ -103,7 +103,7 @@ protected:
     engine::TestHarness m_harness;
     devbackend::DevBackend m_backend;
     platform::MemoryPreferences m_preferences;
-    platform::CurlHttpClient* m_curl = nullptr;
+    platform::BeastHttpClient* m_http = nullptr;
     std::unique_ptr<backend::CommandManager> m_commands;
     std::unique_ptr<platform::FakeStore> m_store;
     PurchaseEvents m_events;

@@ -5,19 +5,19 @@
 
 #include "backend/CommandManager.h"
 #include "engine/testing/TestHarness.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 
 namespace economy {
 
 // Runs frames over real sockets until nothing is in flight, the command queue is idle
 // and `condition` holds; false when that never happens within about 100 s.
-inline bool SettleLoopback(engine::TestHarness& harness, platform::CurlHttpClient& curl,
+inline bool SettleLoopback(engine::TestHarness& harness, platform::BeastHttpClient& http,
                            const backend::CommandManager& commands, const std::function<bool()>& condition) {
     for (int guard = 0; guard < 5'000; ++guard) {
-        if (curl.PendingCount() == 0 && !commands.IsBusy() && commands.GetQueue().empty() && condition()) {
+        if (http.PendingCount() == 0 && !commands.IsBusy() && commands.GetQueue().empty() && condition()) {
             return true;
         }
-        curl.WaitForActivity(std::chrono::milliseconds(20));
+        http.WaitForActivity(std::chrono::milliseconds(20));
         harness.Step();
     }
     return false;

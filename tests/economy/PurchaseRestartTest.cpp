@@ -23,7 +23,7 @@
 #include "economy/Purchaser.h"
 #include "engine/testing/TestHarness.h"
 #include "json/Json.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "platform/FilePreferences.h"
 #include "platform/testing/FakeStore.h"
 #include "platform/testing/ScriptedHttpClient.h"
@@ -50,7 +50,7 @@ public:
     AppRun(const std::filesystem::path& dataFolder, std::shared_ptr<platform::FakeStore::Ledger> ledger,
            std::unique_ptr<platform::HttpClient> client)
         : m_preferences(dataFolder) {
-        m_curl = dynamic_cast<platform::CurlHttpClient*>(client.get());
+        m_http = dynamic_cast<platform::BeastHttpClient*>(client.get());
         m_scripted = dynamic_cast<platform::ScriptedHttpClient*>(client.get());
         engine::Engine& engine = m_harness.GetEngine();
         backend::WebRequestHelper& helper = backend::WebRequestHelper::Create(engine, std::move(client));
@@ -78,7 +78,7 @@ public:
     }
 
     bool SettleUntil(const std::function<bool()>& condition) {
-        return SettleLoopback(m_harness, *m_curl, *m_commands, condition);
+        return SettleLoopback(m_harness, *m_http, *m_commands, condition);
     }
 
     platform::FakeStore& Store() { return *m_store; }
@@ -96,7 +96,7 @@ public:
 private:
     engine::TestHarness m_harness;
     platform::FilePreferences m_preferences;
-    platform::CurlHttpClient* m_curl = nullptr;
+    platform::BeastHttpClient* m_http = nullptr;
     platform::ScriptedHttpClient* m_scripted = nullptr;
     std::unique_ptr<backend::CommandManager> m_commands;
     std::unique_ptr<platform::FakeStore> m_store;
@@ -139,7 +139,7 @@ public:
         return std::make_unique<AppRun>(m_data.Path(), ledger, std::make_unique<platform::ScriptedHttpClient>());
     }
     std::unique_ptr<AppRun> OnlineRun() {
-        return std::make_unique<AppRun>(m_data.Path(), ledger, std::make_unique<platform::CurlHttpClient>());
+        return std::make_unique<AppRun>(m_data.Path(), ledger, std::make_unique<platform::BeastHttpClient>());
     }
     // A restart that reports what is pending and waits until the purchaser holds nothing.
     void RestartUntilNothingPending() {
@@ -206,7 +206,7 @@ TEST(PurchaseRestartLoopback, EveryCutGrantsThePackOnceAndEndsWithTheRecordRemov
                 run->Buy(k_gems);
                 ASSERT_EQ(run->HeldPosts().size(), 1u);
                 if (row.cut == Cut::AfterBackendGranted) {
-                    platform::CurlHttpClient courier;
+                    platform::BeastHttpClient courier;
                     ASSERT_EQ(devbackend::Exchange(courier, run->HeldPosts()[0]).status, 200);
                 }
             }
@@ -302,7 +302,7 @@ TEST(PurchaseRestartLoopback, AGrantInABatchTheBackendRefusedIsMadeAtTheNextRepo
     unknown.Command = "NoSuchCommand";
     unknown.Arguments = "null";
 
-    platform::CurlHttpClient courier;
+    platform::BeastHttpClient courier;
     const auto post = [&](std::vector<backend::WebRequestInfo> commands) {
         return devbackend::Exchange(
             courier, platform::HttpRequest::PostForm(

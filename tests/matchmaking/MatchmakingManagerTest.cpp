@@ -17,7 +17,7 @@
 #include "devbackend/TestBackend.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 
 namespace modes {
 namespace {
@@ -62,7 +62,7 @@ protected:
     }
 
     std::unique_ptr<platform::HttpClient> MakeClient() {
-        auto client = std::make_unique<platform::CurlHttpClient>();
+        auto client = std::make_unique<platform::BeastHttpClient>();
         m_client = client.get();
         return client;
     }
@@ -93,7 +93,7 @@ protected:
     }
     // Another player's request, straight to the backend.
     void PostAs(const Account& account, const std::string& path) {
-        platform::CurlHttpClient client;
+        platform::BeastHttpClient client;
         const platform::HttpResponse response = devbackend::Exchange(
             client, platform::HttpRequest::PostForm(m_backend.BaseUrl() + path,
                                                     {{"name", account.email}, {"Inviter", ""}, {"Invited", ""}},
@@ -103,7 +103,7 @@ protected:
 
     logging::ScopedLogCapture m_log;
     devbackend::TestBackend m_backend;
-    platform::CurlHttpClient* m_client = nullptr;
+    platform::BeastHttpClient* m_client = nullptr;
     HelperRig m_rig;
     Account m_a{"u-a", "ana@x.com", "token-a"};
     Account m_b{"u-b", "bo@x.com", "token-b"};

@@ -36,7 +36,7 @@
 #include "json/Json.h"
 #include "modes/EndPVP.h"
 #include "modes/MatchmakingManager.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "platform/WebSocketBeastClient.h"
 #include "shell/GenericNotificationPopup.h"
 #include "shell/ManageScenes.h"
@@ -52,7 +52,7 @@ constexpr const char* k_token = "token-1";  // the battle rig's command queue se
 constexpr auto k_matchLimit = std::chrono::seconds(150);
 
 // The run: the backend with its bot rival (one weak creature, so a match is decided
-// in a few turns), the client's HTTP on curl and its channel on Beast, the battle rig
+// in a few turns), the client's HTTP and its channel on Beast, the battle rig
 // loading "Game" once "Game Ready" has filled the match description.
 class BotRivalRig {
 public:
@@ -147,7 +147,7 @@ private:
             engine.Tick(0.f);
         }
         backend::WebRequestHelper& helper =
-            backend::WebRequestHelper::Create(engine, std::make_unique<platform::CurlHttpClient>());
+            backend::WebRequestHelper::Create(engine, std::make_unique<platform::BeastHttpClient>());
         rig_commands()->ConnectTo(helper);
         backend::LoginData* login = backend::LoginHandler::LoginData();
         login->Token = k_token;

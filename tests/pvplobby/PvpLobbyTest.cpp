@@ -18,7 +18,7 @@
 #include "devbackend/LoopbackExchange.h"
 #include "engine/ui/Button.h"
 #include "modes/AvatarManager.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "pvplobby/LobbyRun.h"
 #include "shell/GenericNotificationPopup.h"
 
@@ -40,7 +40,7 @@ struct Rival {
         backend.Profiles().Put(userId, profile);
     }
     void Join(devbackend::DevBackend& backend) const {
-        platform::CurlHttpClient client;
+        platform::BeastHttpClient client;
         const platform::HttpResponse response = devbackend::Exchange(
             client, platform::HttpRequest::PostForm(backend.BaseUrl() + "/mm/joinlobby",
                                                     {{"name", email}, {"Inviter", ""}, {"Invited", ""}},

@@ -259,7 +259,7 @@ protected:
                                                              std::chrono::hours(1)};
     void Advance(std::chrono::steady_clock::duration by) { m_now.store(m_now.load() + by); }
     TestBackend m_backend;
-    platform::CurlHttpClient m_client;
+    platform::BeastHttpClient m_client;
     Account m_a{"u-a", "ana@x.com", "token-a"};
     Account m_b{"u-b", "bo+1@x.com", "token-b"};
     Channel m_channelA;

@@ -22,7 +22,7 @@
 #include "engine/SceneManager.h"
 #include "engine/testing/TestHarness.h"
 #include "json/Record.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/BeastHttpClient.h"
 #include "platform/testing/FixedSystemInfo.h"
 #include "platform/testing/RecordingCustomerEngagementSdk.h"
 #include "platform/testing/RecordingLocalNotificationLayer.h"
@@ -42,7 +42,7 @@ inline std::vector<std::string> LoadedSceneNames(engine::Engine& engine) {
 
 // One run of the game: an engine on a fake clock, the app with the desktop stand-ins
 // over a data folder (notifications, customer engagement and system information
-// recorded or fixed), and curl talking to the development backend. Start() starts the
+// recorded or fixed), and HTTP talking to the development backend. Start() starts the
 // app; hooks set before it see every scene load.
 class GameRun {
 public:
@@ -65,7 +65,7 @@ public:
         settings.dataFolder = dataFolder.string();
         settings.allowLoopbackHttp = true;
         shell::GamePlatform platform = shell::GamePlatform::Desktop(harness.GetEngine(), settings);
-        auto http = std::make_unique<platform::CurlHttpClient>(platform::HttpClientOptions::FromSettings(settings));
+        auto http = std::make_unique<platform::BeastHttpClient>(platform::HttpClientOptions::FromSettings(settings));
         client = http.get();
         platform.http = std::move(http);
         auto layer = std::make_unique<platform::RecordingLocalNotificationLayer>();
@@ -111,7 +111,7 @@ public:
     bool ReachedWorldMap() { return IsLoaded("WorldMap") && !shell::ManageScenes::IsSwitching(); }
 
     engine::TestHarness harness;
-    platform::CurlHttpClient* client = nullptr;
+    platform::BeastHttpClient* client = nullptr;
     platform::RecordingLocalNotificationLayer* notifications = nullptr;
     platform::testing::RecordingCustomerEngagementSdk* engagement = nullptr;
     // What the splash screen's loading bar showed, in order.
