@@ -268,6 +268,7 @@ void Purchaser::NotifyPayment(const PurchaseData& data) {
 void Purchaser::OnPaymentReply(const std::string& transactionID, bool error, const std::string& text, int status) {
     m_reporting.erase(transactionID);
     if (status == 200) {
+        m_confirmed.insert(transactionID);
         RemovePendingPurchase(transactionID);
     }
     if (error) {
@@ -316,9 +317,10 @@ PurchaseData Purchaser::MakePurchaseData(const platform::StorePurchase& purchase
 
 platform::PurchaseProcessingResult Purchaser::ProcessPurchase(const platform::StorePurchase& purchase) {
     const std::string& productId = purchase.product.id;
-    if (IsPending(purchase.transactionId)) {
-        // Already stored: a second delivery adds nothing, and the store may finish it.
-        Log().Info(std::string(k_tag) + "Purchase " + purchase.transactionId + " is already pending");
+    if (IsPending(purchase.transactionId) || m_confirmed.contains(purchase.transactionId)) {
+        // Already stored or already confirmed: a second delivery adds nothing, and the
+        // store may finish it.
+        Log().Info(std::string(k_tag) + "Purchase " + purchase.transactionId + " is already pending or confirmed");
         return platform::PurchaseProcessingResult::Complete;
     }
     PurchaseData data = MakePurchaseData(purchase);

@@ -110,6 +110,9 @@ private:
     std::vector<std::string> m_pricePointsList;
     // Transactions whose report waits for its reply in this run.
     std::set<std::string> m_reporting;
+    // Transactions the backend confirmed in this run: their record is gone, so a late
+    // repeat delivery from the store is recognised here instead of reported again.
+    std::set<std::string> m_confirmed;
 };
 
 }  // namespace economy

@@ -210,14 +210,29 @@ TEST_F(PurchaseRestart, PendingRecordsAreReportedAlsoWhenTheStoreFailsToStart) {
 }
 
 TEST_F(PurchaseRestart, SecondDeliveryOfOneTransactionAddsNothing) {
-    auto run = Start();
-    run->store.SetPurchaseScript({FakeStore::PurchaseScript::Kind::Success, {}, true});
-    Buy(*run);
-    harness.RunFrames(2);
-    EXPECT_EQ(run->store.Deliveries(), 2);
-    EXPECT_EQ(run->purchaser.PendingPurchases().size(), 1u);
-    EXPECT_EQ(run->sender.sent.size(), 1u);
-    EXPECT_TRUE(ledger->unfinished.empty()) << "the repeat is still answered complete";
+    // The store repeats a delivery while the report waits for its reply, or after the
+    // backend has already confirmed it and the record is gone.
+    for (const bool confirmedFirst : {false, true}) {
+        SCOPED_TRACE(confirmedFirst ? "repeat after the confirmation" : "repeat while the report waits");
+        auto run = Start();
+        run->store.SetPurchaseScript({FakeStore::PurchaseScript::Kind::Success, {}, true});
+        run->purchaser.BuyProductID("gems_big");
+        harness.RunFrames(1);
+        ASSERT_EQ(run->store.Deliveries(), 1);
+        ASSERT_EQ(run->sender.sent.size(), 1u);
+        if (confirmedFirst) {
+            run->sender.Answer(0, false, backend.Apply(run->sender.sent[0].argumentsJson), 200);
+            ASSERT_TRUE(run->purchaser.PendingPurchases().empty());
+        }
+        harness.RunFrames(2);
+        EXPECT_EQ(run->store.Deliveries(), 2);
+        EXPECT_EQ(run->purchaser.PendingPurchases().size(), confirmedFirst ? 0u : 1u);
+        EXPECT_EQ(run->preferences.HasKey(Purchaser::k_pendingPurchasesKey), !confirmedFirst);
+        EXPECT_EQ(run->sender.sent.size(), 1u) << "one report for one transaction";
+        EXPECT_TRUE(ledger->unfinished.empty()) << "the repeat is still answered complete";
+        run->sender.AnswerAllThrough(backend);
+        ASSERT_TRUE(run->purchaser.PendingPurchases().empty()) << "the next row starts with no record";
+    }
 }
 
 TEST_F(PurchaseRestart, OneConfirmationRemovesEveryRecordOfItsTransaction) {
