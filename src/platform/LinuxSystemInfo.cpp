@@ -1,8 +1,5 @@
 #include "platform/LinuxSystemInfo.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -13,6 +10,7 @@
 
 #include "engine/input/Screen.h"
 #include "platform/Settings.h"
+#include "platform/Sha256.h"
 
 namespace platform {
 namespace {
@@ -105,14 +103,8 @@ std::string LinuxSystemInfo::DeviceUniqueIdentifier() const {
     if (!machineId) machineId = ReadFirstLine("var/lib/dbus/machine-id");
     if (!machineId) return {};
     const std::string applicationId = ApplicationIdentifier();
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (HMAC(EVP_sha256(), machineId->data(), static_cast<int>(machineId->size()),
-             reinterpret_cast<const unsigned char*>(applicationId.data()), applicationId.size(), digest.data(),
-             &length) == nullptr) {
-        return {};
-    }
-    return Hex(digest.data(), std::min<std::size_t>(length, k_deviceIdHexDigits / 2));
+    const Sha256::Digest digest = Sha256::Hmac(*machineId, applicationId);
+    return Hex(digest.data(), std::min<std::size_t>(digest.size(), k_deviceIdHexDigits / 2));
 }
 
 std::string LinuxSystemInfo::DeviceName() const {
