@@ -96,7 +96,9 @@ struct SimpleLevelData {
     PackedEnemyTable level;
     json::OrderedMap<std::string, int> Colors;
     json::OrderedMap<std::string, StarredLootBaseBonus> Loots; // by star count
-    std::optional<LootBox> questLoot; // a quest node's reward; its first egg is shown on the node
+    // A quest node's reward; its first egg is shown on the node. Most levels have none, so
+    // it is kept off the record.
+    json::HeapOptional<LootBox> questLoot;
     int power = 0; // recommended squad power
     std::string Board;
     std::string Lifes;

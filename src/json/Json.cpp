@@ -2,6 +2,11 @@
 
 namespace json::detail {
 
+bool& ScratchTrimming() {
+    thread_local bool trimming = false;
+    return trimming;
+}
+
 std::vector<void (*)()>& ScratchReleasers() {
     thread_local std::vector<void (*)()> releasers;
     return releasers;

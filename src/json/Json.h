@@ -58,6 +58,7 @@
 // A type with a form of its own specialises json::Converter<T> (json/Record.h).
 
 #include "json/DateTime.h"
+#include "json/HeapOptional.h"
 #include "json/NumberFormat.h"
 #include "json/OrderedMap.h"
 #include "json/Record.h"
@@ -89,6 +90,8 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsOptional<HeapOptional<T>> : std::true_type {};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -240,22 +243,33 @@ void WriteAny(Writer& writer, const T& value) {
 
 // The calling thread's list of scratch pools (see ScratchVector), for ReleaseScratch.
 std::vector<void (*)()>& ScratchReleasers();
+// Whether the calling thread's reads give back large scratch storage as they go (see
+// json::ScratchTrimScope).
+bool& ScratchTrimming();
 
 // Reused storage for the items of one container while it is read: a container's final
 // size is known only at its end, and growing it item by item would allocate and move its
 // storage again and again. Each thread keeps, per item type, one vector per nesting level
 // in use (a map of maps of one type takes two); they keep their capacity from one read to
 // the next, so a document read again allocates nothing here. json::ReleaseScratch gives
-// the memory back.
+// the memory back. Inside a json::ScratchTrimScope, storage above k_keptBytes goes as soon
+// as its container is read: the few containers that large (a whole table) would otherwise
+// hold their copy through the rest of the document, at the read's peak.
 template <class E>
 class ScratchVector {
 public:
+    static constexpr std::size_t k_keptBytes = 64 * 1024;
+
     ScratchVector() : m_pool(Pool()) {
         if (m_pool.used == m_pool.levels.size()) m_pool.levels.emplace_back();
         m_items = &m_pool.levels[m_pool.used++];
     }
     ~ScratchVector() {
-        m_items->clear();
+        if (ScratchTrimming() && m_items->capacity() * sizeof(E) > k_keptBytes) {
+            std::vector<E>().swap(*m_items);
+        } else {
+            m_items->clear();
+        }
         --m_pool.used;
     }
     ScratchVector(const ScratchVector&) = delete;
@@ -660,6 +674,20 @@ inline constexpr std::size_t k_inPlacePadding = detail::k_inPlacePadding;
 // Gives back the storage the calling thread keeps for reading containers (about the size
 // of the largest containers read, for each item type); the next read allocates it anew.
 void ReleaseScratch();
+
+// For a read whose scratch storage is released afterwards anyway: while the scope lasts,
+// the calling thread's reads give back each large container's scratch storage as soon as
+// that container is read, which lowers the read's peak memory.
+class ScratchTrimScope {
+public:
+    ScratchTrimScope() : m_previous(detail::ScratchTrimming()) { detail::ScratchTrimming() = true; }
+    ~ScratchTrimScope() { detail::ScratchTrimming() = m_previous; }
+    ScratchTrimScope(const ScratchTrimScope&) = delete;
+    ScratchTrimScope& operator=(const ScratchTrimScope&) = delete;
+
+private:
+    bool m_previous;
+};
 
 // Reads a generic value (already parsed, or built in code) into an existing object.
 template <class T>

@@ -105,8 +105,9 @@ private:
     friend struct detail::OrderedMapAccess;
 
     static constexpr bool k_hashable = requires(const K& key) { OrderedMapHash<K>{}(key); };
-    // Below this size a linear scan is cheaper than hashing.
-    static constexpr std::size_t k_indexThreshold = 16;
+    // Below this size a linear scan is cheaper than hashing (and an index would cost more
+    // than the entries: a table row's per-level map of 60 numbers would carry a kilobyte).
+    static constexpr std::size_t k_indexThreshold = std::is_integral_v<K> ? 64 : 16;
     static constexpr std::size_t k_notFound = static_cast<std::size_t>(-1);
     static constexpr std::size_t k_minSlots = 64;
 
@@ -155,7 +156,7 @@ private:
         clear();
         m_entries.reserve(read.size());
         if constexpr (k_hashable) {
-            if (read.size() > k_indexThreshold) m_slots.assign(std::max(k_minSlots, std::bit_ceil(4 * read.size())), 0);
+            if (read.size() > k_indexThreshold) m_slots.assign(std::max(k_minSlots, std::bit_ceil(2 * read.size())), 0);
         }
         for (value_type& entry : read) {
             const std::size_t earlier = Position(entry.first);

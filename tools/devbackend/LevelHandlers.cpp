@@ -130,7 +130,7 @@ CommandEndpoint::Outcome LevelHandlers::StartLevel(CommandEndpoint::Context& con
             throw Refused(500, std::string("StartLevel: the level's loot: ") + error.what());
         }
     }
-    level.questLoot = configured->questLoot;
+    level.questLoot = configured->questLoot.ToOptional();
     level.board = configured->Board;
     level.lifes = configured->Lifes;
     level.number = number;
