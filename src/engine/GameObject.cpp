@@ -1,6 +1,8 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "engine/Engine.h"
 #include "logging/Logger.h"
@@ -11,9 +13,26 @@ namespace {
 
 float DivideOrKeep(float numerator, float denominator, float fallback) { return denominator != 0.f ? numerator / denominator : fallback; }
 
+// The one stored copy of a tag; set nodes never move, so the address stays valid for
+// the rest of the process. Engines of several threads may tag objects at once.
+const std::string& InternTag(std::string tag) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> tags;
+    const std::scoped_lock lock(mutex);
+    return *tags.insert(std::move(tag)).first;
+}
+
+const std::string& UntaggedTag() {
+    static const std::string& untagged = InternTag("Untagged");
+    return untagged;
+}
+
 }  // namespace
 
-GameObject::GameObject(Engine& engine, Scene& scene, std::string name) : m_engine(&engine), m_scene(&scene), m_name(std::move(name)) {}
+GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
+    : m_engine(&engine), m_scene(&scene), m_name(std::move(name)), m_tag(&UntaggedTag()) {}
+
+void GameObject::SetTag(std::string tag) { m_tag = &InternTag(std::move(tag)); }
 
 GameObject::~GameObject() {
     // Only reached through the engine's free, after every hook has run.

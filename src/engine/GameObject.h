@@ -37,9 +37,9 @@ public:
 
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    const std::string& Tag() const { return *m_tag; }
+    void SetTag(std::string tag);
+    bool CompareTag(std::string_view tag) const { return *m_tag == tag; }
     int Layer() const { return m_layer; }
     void SetLayer(int layer) { m_layer = layer; }
 
@@ -156,7 +156,8 @@ private:
     Scene* m_scene;
     GameObject* m_parent = nullptr;
     std::string m_name;
-    std::string m_tag = "Untagged";
+    // Tags are few and shared by many objects: each is kept once for the process.
+    const std::string* m_tag;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_suspended = false;  // being built by a template or a copy: no hooks yet

@@ -103,14 +103,21 @@ engine::Button& AddButton(engine::GameObject& parent, std::string name, engine::
     return button;
 }
 
+// The sprites every node of a map starts with, made once for all its tiles: a world map
+// has over a thousand nodes.
+struct NodeSprites {
+    std::shared_ptr<engine::Sprite> locked = SpriteNamed("IMG_Node_Locked");
+    std::shared_ptr<engine::Sprite> star = SpriteNamed("IMG_Star");
+};
+
 // One node: its button and image, the highlight behind it, the number and three stars.
-NodeController& BuildNode(engine::GameObject& tile, int index) {
+NodeController& BuildNode(engine::GameObject& tile, int index, const NodeSprites& sprites) {
     engine::GameObject& object = UiParts::Child(tile, "BTN_Node_" + std::to_string(index + 1), k_path[index], k_nodeSize);
     engine::GameObject& highlight = UiParts::Child(object, "IMG_Highlight", {0.f, 0.f}, {230.f, 230.f});
     engine::Image& highlightImage = AddImage(highlight, {1.f, 1.f, 0.7f, 1.f});
     highlight.SetActive(false);
     engine::Image& nodeImage = AddImage(object, {1.f, 1.f, 1.f, 1.f}, true);
-    nodeImage.SetSprite(SpriteNamed("IMG_Node_Locked"));
+    nodeImage.SetSprite(sprites.locked);
     engine::Button& button = object.AddComponent<engine::Button>();
     // Until a map makes it a play node, a node is locked.
     button.SetInteractable(false);
@@ -125,7 +132,7 @@ NodeController& BuildNode(engine::GameObject& tile, int index) {
     for (int i = 0; i < 3; ++i) {
         engine::GameObject& star = UiParts::Child(stars, "IMG_Star_" + std::to_string(i + 1),
                                                   {-60.f + 60.f * static_cast<float>(i), 0.f}, {48.f, 48.f});
-        AddImage(star, k_starColor).SetSprite(SpriteNamed("IMG_Star"));
+        AddImage(star, k_starColor).SetSprite(sprites.star);
         star.SetActive(false);
         node.m_stars.emplace_back(star);
     }
@@ -134,12 +141,13 @@ NodeController& BuildNode(engine::GameObject& tile, int index) {
     return node;
 }
 
-std::shared_ptr<engine::ObjectTemplate> TileTemplate(std::string name, engine::Color colour) {
-    return std::make_shared<engine::ObjectTemplate>(name, [colour](engine::GameObject& root) {
+std::shared_ptr<engine::ObjectTemplate> TileTemplate(std::string name, engine::Color colour,
+                                                     std::shared_ptr<const NodeSprites> sprites) {
+    return std::make_shared<engine::ObjectTemplate>(name, [colour, sprites](engine::GameObject& root) {
         root.SetUiRectSize(k_tileSize);
         AddImage(root, colour);
         TileNodeController& tile = root.AddComponent<TileNodeController>();
-        for (int i = 0; i < StagesScreen::k_nodesInATile; ++i) tile.m_nodes.emplace_back(BuildNode(root, i));
+        for (int i = 0; i < StagesScreen::k_nodesInATile; ++i) tile.m_nodes.emplace_back(BuildNode(root, i, *sprites));
     });
 }
 
@@ -199,9 +207,10 @@ StagesScreen& BuildStageMap(engine::GameObject& parent, int world) {
     stages.m_playButton = AddButton(footer, "BTN_Play_Node", {0.f, 0.f}, {420.f, 130.f}, k_playColor, "PLAY", 60.f);
 
     stages.m_worldContent = content;
-    stages.m_NodeTileTemplate = {TileTemplate("NodeTile_A", k_tileColor),
-                                 TileTemplate("NodeTile_B", {0.25f, 0.5f, 0.38f, 1.f})};
-    stages.m_StartNodeTileTemplate = TileTemplate("StartNodeTile", k_startColor);
+    const auto sprites = std::make_shared<const NodeSprites>();
+    stages.m_NodeTileTemplate = {TileTemplate("NodeTile_A", k_tileColor, sprites),
+                                 TileTemplate("NodeTile_B", {0.25f, 0.5f, 0.38f, 1.f}, sprites)};
+    stages.m_StartNodeTileTemplate = TileTemplate("StartNodeTile", k_startColor, sprites);
     stages.m_FinishNodeTileTemplate = FinishTemplate();
     stages.m_currentStage = SpriteNamed("IMG_Node_Current");
     stages.m_currentStageHighlighted = SpriteNamed("IMG_Node_Highlight");
