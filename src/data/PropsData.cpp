@@ -90,8 +90,7 @@ template <class ReadDocument>
 json::Result ReadShared(ReadDocument readDocument) {
     LoadBuffers& buffers = SharedLoadBuffers();
     std::lock_guard loading(buffers.mutex);
-    std::optional<json::ScratchTrimScope> trimming;
-    if (!buffers.keep) trimming.emplace();
+    const json::ScratchTrimScope trimming(!buffers.keep);
     const json::Result result = readDocument(buffers.reader);
     if (!buffers.keep) {
         buffers.reader.Release();

@@ -675,12 +675,12 @@ inline constexpr std::size_t k_inPlacePadding = detail::k_inPlacePadding;
 // of the largest containers read, for each item type); the next read allocates it anew.
 void ReleaseScratch();
 
-// For a read whose scratch storage is released afterwards anyway: while the scope lasts,
-// the calling thread's reads give back each large container's scratch storage as soon as
-// that container is read, which lowers the read's peak memory.
+// For a read whose scratch storage is released afterwards anyway: while a scope made with
+// `trim` lasts, the calling thread's reads give back each large container's scratch storage
+// as soon as that container is read, which lowers the read's peak memory.
 class ScratchTrimScope {
 public:
-    ScratchTrimScope() : m_previous(detail::ScratchTrimming()) { detail::ScratchTrimming() = true; }
+    explicit ScratchTrimScope(bool trim) : m_previous(detail::ScratchTrimming()) { detail::ScratchTrimming() = trim; }
     ~ScratchTrimScope() { detail::ScratchTrimming() = m_previous; }
     ScratchTrimScope(const ScratchTrimScope&) = delete;
     ScratchTrimScope& operator=(const ScratchTrimScope&) = delete;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ReadsAlike.h"
+
 namespace data {
 namespace {
 
@@ -26,38 +28,20 @@ class PackedEnemyTableReads : public testing::TestWithParam<EnemyCase> {};
 // the same rounds and creatures in the same order, or fails with the same message, and
 // writes back the same.
 TEST_P(PackedEnemyTableReads, AsTheMapsOfCreaturesDo) {
-    const std::string document = R"({"level":)" + GetParam().json + "}";
-    struct Packed {
-        PackedEnemyTable level;
-        static constexpr auto JsonMembers() { return std::tuple{json::Member("level", &Packed::level)}; }
-    } packed;
-    struct Plain {
-        EnemyTable level;
-        static constexpr auto JsonMembers() { return std::tuple{json::Member("level", &Plain::level)}; }
-    } plain;
-    const json::Result packedRead = json::Read(document, packed);
-    const json::Result plainRead = json::Read(document, plain);
-    ASSERT_EQ(static_cast<bool>(packedRead), static_cast<bool>(plainRead)) << packedRead.Message();
-    EXPECT_EQ(packedRead.Message(), plainRead.Message());
-    if (!plainRead) return;
-    EXPECT_EQ(packed.level.Unpacked(), plain.level);
-    EXPECT_EQ(packed.level.size(), plain.level.size());
-    EXPECT_EQ(packed.level.empty(), plain.level.empty());
-    auto expected = plain.level.begin();
-    for (const auto& [roundKey, round] : packed.level) {
-        ASSERT_NE(expected, plain.level.end());
+    const auto read = ReadAlike<PackedEnemyTable, EnemyTable>(GetParam().json);
+    if (!read) return;
+    const auto& [packed, plain] = *read;
+    EXPECT_EQ(packed.Unpacked(), plain);
+    EXPECT_EQ(packed.size(), plain.size());
+    EXPECT_EQ(packed.empty(), plain.empty());
+    auto expected = plain.begin();
+    for (const auto& [roundKey, round] : packed) {
+        ASSERT_NE(expected, plain.end());
         EXPECT_EQ(roundKey, expected->first);
         EXPECT_EQ(round, expected->second) << roundKey;
         ++expected;
     }
-    EXPECT_EQ(json::Write(packed), json::Write(plain));
-    EXPECT_EQ(PackedEnemyTable(plain.level), packed.level);
-
-    json::Value tree;
-    ASSERT_TRUE(json::Read(document, tree));
-    Packed fromTree;
-    ASSERT_TRUE(json::Read(tree, fromTree));
-    EXPECT_EQ(fromTree.level, packed.level);
+    EXPECT_EQ(PackedEnemyTable(plain), packed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "ReadsAlike.h"
+
 namespace data {
 namespace {
 
@@ -31,32 +33,13 @@ class PackedTextMapReads : public testing::TestWithParam<PackedCase> {};
 // The packed map stands in for an ordered map of texts: every document reads to the same
 // entries in the same order, or fails with the same message, and writes back the same.
 TEST_P(PackedTextMapReads, AsTheOrderedMapOfTextsDoes) {
-    const std::string document = R"({"Loot":)" + GetParam().json + "}";
-    struct Packed {
-        PackedTextMap Loot;
-        static constexpr auto JsonMembers() { return std::tuple{json::Member("Loot", &Packed::Loot)}; }
-    } packed;
-    struct Plain {
-        TextMap Loot;
-        static constexpr auto JsonMembers() { return std::tuple{json::Member("Loot", &Plain::Loot)}; }
-    } plain;
-    const json::Result packedRead = json::Read(document, packed);
-    const json::Result plainRead = json::Read(document, plain);
-    ASSERT_EQ(static_cast<bool>(packedRead), static_cast<bool>(plainRead)) << packedRead.Message();
-    EXPECT_EQ(packedRead.Message(), plainRead.Message());
-    if (!plainRead) return;
-    EXPECT_EQ(Entries(packed.Loot), Entries(plain.Loot));
-    EXPECT_EQ(packed.Loot.size(), plain.Loot.size());
-    EXPECT_EQ(json::Write(packed), json::Write(plain));
-    for (const auto& [key, value] : plain.Loot) EXPECT_EQ(packed.Loot.Find(key), value) << key;
-    EXPECT_EQ(packed.Loot.Find("Absent"), std::nullopt);
-
-    // From an already parsed value too.
-    json::Value tree;
-    ASSERT_TRUE(json::Read(document, tree));
-    Packed fromTree;
-    ASSERT_TRUE(json::Read(tree, fromTree));
-    EXPECT_EQ(fromTree.Loot, packed.Loot);
+    const auto read = ReadAlike<PackedTextMap, TextMap>(GetParam().json);
+    if (!read) return;
+    const auto& [packed, plain] = *read;
+    EXPECT_EQ(Entries(packed), Entries(plain));
+    EXPECT_EQ(packed.size(), plain.size());
+    for (const auto& [key, value] : plain) EXPECT_EQ(packed.Find(key), value) << key;
+    EXPECT_EQ(packed.Find("Absent"), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
