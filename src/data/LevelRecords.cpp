@@ -1,5 +1,6 @@
 #include "data/LevelRecords.h"
 
+#include "data/PackedBytes.h"
 #include "data/ProfileHelpers.h"
 #include "data/RandomSource.h"
 #include "data/TablesError.h"
@@ -34,6 +35,24 @@ constexpr std::array<std::pair<std::string_view, Rule>, 6> k_currencyOrder = {{
 }};
 
 } // namespace
+
+void PackedValue<StarredLootBaseBonus>::Append(std::string& bytes, const StarredLootBaseBonus& loot) {
+    for (const PackedTextMap* map : {&loot.Base.Currencies, &loot.Base.Essences, &loot.Bonus.Currencies, &loot.Bonus.Essences}) {
+        packed::AppendText(bytes, map->Bytes());
+    }
+}
+
+StarredLootBaseBonus PackedValue<StarredLootBaseBonus>::Take(std::string_view bytes, std::size_t& at) {
+    StarredLootBaseBonus loot;
+    for (PackedTextMap* map : {&loot.Base.Currencies, &loot.Base.Essences, &loot.Bonus.Currencies, &loot.Bonus.Essences}) {
+        *map = PackedTextMap::FromBytes(packed::TakeText(bytes, at));
+    }
+    return loot;
+}
+
+void PackedValue<StarredLootBaseBonus>::Skip(std::string_view bytes, std::size_t& at) {
+    for (int map = 0; map < 4; ++map) packed::TakeText(bytes, at);
+}
 
 RichStarredLoot::RichStarredLoot(RandomSource& random, const StarredLoot& configured) {
     for (const auto& [name, rule] : k_currencyOrder) {

@@ -4,6 +4,7 @@
 #include "data/AlienData.h"
 #include "data/LootRecords.h"
 #include "data/PackedEnemyTable.h"
+#include "data/PackedMap.h"
 #include "data/PackedTextMap.h"
 #include "json/Json.h"
 
@@ -53,6 +54,14 @@ struct StarredLootBaseBonus {
     bool operator==(const StarredLootBaseBonus&) const = default;
 };
 
+// Kept in a level's packed loot map as its four text maps' packed forms.
+template <>
+struct PackedValue<StarredLootBaseBonus> {
+    static void Append(std::string& bytes, const StarredLootBaseBonus& loot);
+    static StarredLootBaseBonus Take(std::string_view bytes, std::size_t& at);
+    static void Skip(std::string_view bytes, std::size_t& at);
+};
+
 // Resolved loot of one star count.
 struct RichStarredLoot {
     json::OrderedMap<std::string, int> Currencies;
@@ -94,8 +103,10 @@ struct RichStarredLootBaseExtra {
 // A configured level of the game tables (world-map levels, quest levels).
 struct SimpleLevelData {
     PackedEnemyTable level;
-    json::OrderedMap<std::string, int> Colors;
-    json::OrderedMap<std::string, StarredLootBaseBonus> Loots; // by star count
+    // Both are read only when the level starts; every level of the tables has them, so
+    // they are packed.
+    PackedMap<int> Colors; // colour name to its count in the bag
+    PackedMap<StarredLootBaseBonus> Loots; // by star count
     // A quest node's reward; its first egg is shown on the node. Most levels have none, so
     // it is kept off the record.
     json::HeapOptional<LootBox> questLoot;

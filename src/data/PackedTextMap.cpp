@@ -1,6 +1,7 @@
 #include "data/PackedTextMap.h"
 
 #include "data/PackedBytes.h"
+#include "data/PackedMap.h"
 
 namespace data {
 namespace {
@@ -66,25 +67,7 @@ json::Result json::Converter<data::PackedTextMap>::Read(const json::Value& value
     return json::Read(value, out);
 }
 
-// As json::OrderedMap<std::string, std::string> reads, message for message: null is the
-// empty map, a repeated key takes the later value in its first place.
 bool json::Converter<data::PackedTextMap>::ReadFrom(json::detail::Source& source, data::PackedTextMap& out,
                                                     json::detail::ReadContext& context) {
-    const json::detail::SourceKind kind = json::detail::ExpectContainer(source, json::detail::SourceKind::Object, context);
-    if (kind == json::detail::SourceKind::Invalid) return false;
-    out.clear();
-    if (kind == json::detail::SourceKind::Null) return true;
-    std::string text;
-    const bool ok = source.Members(
-        [&](std::string_view key, json::detail::Source& value) {
-            if (value.ReadString(text, context)) {
-                out.insert_or_assign(key, text);
-                return true;
-            }
-            context.AddKey(key);
-            return false;
-        },
-        context);
-    if (ok) out.shrink_to_fit();
-    return ok;
+    return data::packed::ReadEntries<std::string>(source, out, context);
 }

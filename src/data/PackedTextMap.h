@@ -79,6 +79,15 @@ public:
     // Gives back spare capacity once the map is complete.
     void shrink_to_fit() { m_bytes.shrink_to_fit(); }
 
+    // The packed form, for keeping the map inside a larger packed record, and the map back
+    // from bytes that Bytes() gave.
+    std::string_view Bytes() const { return m_bytes; }
+    static PackedTextMap FromBytes(std::string_view bytes) {
+        PackedTextMap map;
+        map.m_bytes = bytes;
+        return map;
+    }
+
     friend bool operator==(const PackedTextMap& a, const PackedTextMap& b) { return a.m_bytes == b.m_bytes; }
 
 private:

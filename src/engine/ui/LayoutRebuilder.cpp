@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -10,44 +11,75 @@ namespace engine {
 
 namespace {
 
+// A pass takes each object's children and components as they are before its hooks run (a
+// hook may add or remove either). These lists are kept on one stack per thread, each level
+// pushing its own and dropping them when done, so that a pass over a screen of thousands of
+// objects, run every frame, allocates nothing after the first.
 template <class T>
-std::vector<T*> EnabledOf(const GameObject& object) {
-    std::vector<T*> result;
+std::vector<T*>& Stack() {
+    thread_local std::vector<T*> stack;
+    return stack;
+}
+
+// Pushes the object's children and answers where they start.
+std::size_t PushChildren(const GameObject& object) {
+    std::vector<GameObject*>& stack = Stack<GameObject>();
+    const std::size_t begin = stack.size();
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) stack.push_back(object.Child(i));
+    return begin;
+}
+
+// Pushes the object's enabled components of type T and answers where they start.
+template <class T>
+std::size_t PushEnabled(const GameObject& object) {
+    std::vector<T*>& stack = Stack<T>();
+    const std::size_t begin = stack.size();
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* component = object.ComponentAt(i);
         if (component->IsActiveAndEnabled() && !component->IsDestroyPending()) {
             if (auto* typed = dynamic_cast<T*>(component)) {
-                result.push_back(typed);
+                stack.push_back(typed);
             }
         }
     }
-    return result;
+    return begin;
 }
 
 void Calculate(GameObject& object, bool horizontal) {
     if (!object.ActiveInHierarchy() || !object.HasUiRect()) {
         return;
     }
-    for (GameObject* child : object.Children()) {
-        Calculate(*child, horizontal);
+    std::vector<GameObject*>& children = Stack<GameObject>();
+    const std::size_t firstChild = PushChildren(object);
+    const std::size_t endChildren = children.size();
+    for (std::size_t i = firstChild; i < endChildren; ++i) {
+        Calculate(*children[i], horizontal);
     }
-    for (ILayoutElement* element : EnabledOf<ILayoutElement>(object)) {
+    children.resize(firstChild);
+    std::vector<ILayoutElement*>& elements = Stack<ILayoutElement>();
+    const std::size_t firstElement = PushEnabled<ILayoutElement>(object);
+    const std::size_t endElements = elements.size();
+    for (std::size_t i = firstElement; i < endElements; ++i) {
         if (horizontal) {
-            element->CalculateLayoutInputHorizontal();
+            elements[i]->CalculateLayoutInputHorizontal();
         } else {
-            element->CalculateLayoutInputVertical();
+            elements[i]->CalculateLayoutInputVertical();
         }
     }
+    elements.resize(firstElement);
 }
 
 void Control(GameObject& object, bool horizontal, bool force) {
     if (!object.ActiveInHierarchy() || !object.HasUiRect()) {
         return;
     }
-    const std::vector<ILayoutController*> controllers = EnabledOf<ILayoutController>(object);
+    std::vector<ILayoutController*>& controllers = Stack<ILayoutController>();
+    const std::size_t firstController = PushEnabled<ILayoutController>(object);
+    const std::size_t endControllers = controllers.size();
     for (int pass = 0; pass < 2; ++pass) {
         const bool selfControllers = pass == 0;
-        for (ILayoutController* controller : controllers) {
+        for (std::size_t i = firstController; i < endControllers; ++i) {
+            ILayoutController* controller = controllers[i];
             if (controller->IsSelfController() == selfControllers) {
                 if (horizontal) {
                     controller->SetLayoutHorizontal(force);
@@ -57,9 +89,14 @@ void Control(GameObject& object, bool horizontal, bool force) {
             }
         }
     }
-    for (GameObject* child : object.Children()) {
-        Control(*child, horizontal, force);
+    controllers.resize(firstController);
+    std::vector<GameObject*>& children = Stack<GameObject>();
+    const std::size_t firstChild = PushChildren(object);
+    const std::size_t endChildren = children.size();
+    for (std::size_t i = firstChild; i < endChildren; ++i) {
+        Control(*children[i], horizontal, force);
     }
+    children.resize(firstChild);
 }
 
 }  // namespace
