@@ -183,12 +183,18 @@ TEST_F(PvpLobbyRun, MaintenanceShowsThePopupUntilAStatusReplySaysOK) {
 TEST_F(PvpLobbyRun, AFoundRivalWhoseGameIsCancelledOrWhoseChannelClosesLeadsBackToTheSearch) {
     const Rival rival;
     rival.Seed(m_lobby.backend);
-    m_lobby.backend.Pvp().SetChannelWait(std::chrono::milliseconds(300));
+    // The backend's wait for the rival's channel runs on the wall clock while the game
+    // runs on a fake one: it is cut short only once our channel is open, or a slow
+    // machine would see the match dropped before our client ever joined it.
+    m_lobby.backend.Pvp().SetChannelWait(std::chrono::seconds(30));
     ASSERT_TRUE(m_lobby.Press("BTN_JoinPVP"));
     ASSERT_TRUE(m_lobby.RunUntil([&] { return Queued(); }));
     rival.Join(m_lobby.backend);
-    ASSERT_TRUE(m_lobby.RunUntil([&] { return m_lobby.Lobby()->WaitingForGame(); }));
+    ASSERT_TRUE(m_lobby.RunUntil([&] {
+        return m_lobby.Lobby()->WaitingForGame() && m_lobby.backend.Pvp().HasOpenChannel(m_lobby.Email());
+    }));
     EXPECT_EQ(Waiting(), "Rival found");
+    m_lobby.backend.Pvp().SetChannelWait(std::chrono::milliseconds(0));
     ASSERT_TRUE(m_lobby.RunUntil([&] { return Waiting() == "Waiting..."; }));
     EXPECT_EQ(m_lobby.Lobby()->countDownTimer, 10);
     EXPECT_TRUE(modes::MatchmakingManager::Instance().b_checking);
