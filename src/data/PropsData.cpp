@@ -204,6 +204,14 @@ json::Result PropsData::LoadProps(std::string& text, std::shared_ptr<const GameT
     return Publish(info, previous);
 }
 
+json::Result PropsData::LoadProps(json::PaddedText& text) {
+    PropsInfo info;
+    if (auto read = ReadShared([&](json::TextReader& reader) { return reader.ReadInPlace(text, info); }); !read)
+        return read;
+    std::shared_ptr<const GameTables> previous;
+    return Publish(info, previous);
+}
+
 json::Result PropsData::LoadProps(std::string_view text, std::shared_ptr<const GameTables>& previous) {
     PropsInfo info;
     if (auto read = ReadShared([&](json::TextReader& reader) { return reader.Read(text, info); }); !read) return read;

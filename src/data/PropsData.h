@@ -49,6 +49,8 @@ public:
     // body is received that way). Same outcome and messages; `text` is left as it was.
     json::Result LoadProps(std::string& text);
     json::Result LoadProps(std::string& text, std::shared_ptr<const GameTables>& previous);
+    // The same for a document read into storage with that room (a file read straight into it).
+    json::Result LoadProps(json::PaddedText& text);
 
     // The current set (an empty one before the first load). Never null.
     std::shared_ptr<const GameTables> Tables() const;

@@ -114,6 +114,10 @@ private:
     friend class Engine;
     friend class GameObject;
 
+    // Once, as the component is put on its object and before any hook: for an engine
+    // type that keeps an index of its live instances.
+    virtual void Attached() {}
+
     GameObject* m_gameObject = nullptr;
     bool m_enabled = true;
     bool m_awoken = false;

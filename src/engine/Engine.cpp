@@ -368,6 +368,7 @@ GameObject& Engine::MakeObject(std::string name, Scene& scene, GameObject* paren
 void Engine::AttachComponent(GameObject& object, Component& component) {
     component.m_gameObject = &object;
     Register(component);
+    component.Attached();
     RefreshComponent(component);
 }
 

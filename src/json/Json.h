@@ -61,6 +61,7 @@
 #include "json/HeapOptional.h"
 #include "json/NumberFormat.h"
 #include "json/OrderedMap.h"
+#include "json/PaddedText.h"
 #include "json/Record.h"
 #include "json/Result.h"
 #include "json/Value.h"
@@ -646,25 +647,36 @@ public:
     // it was.
     template <class T>
     Result ReadInPlace(std::string& text, T& target) {
-        {
-            T copy = target;
-            if (detail::ReadTextInPlace(
-                    text,
-                    [&](detail::Source& root, detail::ReadContext& context) {
-                        return detail::ReadAny(root, copy, context);
-                    },
-                    *m_buffers)) {
-                target = std::move(copy);
-                return Result::Ok();
-            }
-        }
-        return Read(std::string_view(text), target);
+        return ReadInPlaceOr(std::string_view(text), target, [&](detail::RootReader read) {
+            return detail::ReadTextInPlace(text, read, *m_buffers);
+        });
+    }
+    // The same for a text held with its room (a file read into it); its text is left as it was.
+    template <class T>
+    Result ReadInPlace(PaddedText& text, T& target) {
+        return ReadInPlaceOr(text.View(), target, [&](detail::RootReader read) {
+            return detail::ReadTextInPlace(text.Data(), text.Size(), read, *m_buffers);
+        });
     }
 
     // Gives the parser's and the buffer's memory back; the next read allocates them anew.
     void Release() { m_buffers = detail::MakeParseBuffers(); }
 
 private:
+    template <class T, class InPlace>
+    Result ReadInPlaceOr(std::string_view text, T& target, InPlace readInPlace) {
+        {
+            T copy = target;
+            if (readInPlace([&](detail::Source& root, detail::ReadContext& context) {
+                    return detail::ReadAny(root, copy, context);
+                })) {
+                target = std::move(copy);
+                return Result::Ok();
+            }
+        }
+        return Read(text, target);
+    }
+
     detail::ParseBuffersHandle m_buffers;
 };
 

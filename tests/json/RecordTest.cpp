@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -573,9 +574,11 @@ TEST(Record, AKeptReaderReadsEachTextOnItsOwn) {
     }
 }
 
-// Reading a text where it stands (a downloaded body with room past its end) gives exactly
-// what reading a copy gives: the same values, the same refusals with the same messages, a
-// target untouched by a read that fails halfway, and the text as it was.
+// Reading a text where it stands (a downloaded body with room past its end, or a file read
+// into storage with that room) gives exactly what reading a copy gives: the same values, the
+// same refusals with the same messages, a target untouched by a read that fails halfway,
+// and the text as it was. Bytes left in the room by whatever the storage held before are
+// not read as part of the text.
 TEST(Record, AnInPlaceReadGivesWhatACopiedReadGives) {
     const std::vector<std::string> texts = {
         R"({"Level":5,"Name":"kept"})",
@@ -586,37 +589,39 @@ TEST(Record, AnInPlaceReadGivesWhatACopiedReadGives) {
         R"({"Name":"written first","Level":"x"})",
         R"({"Level":5,"Name":)",
         R"({"Name":"esc\"aped\u00e9"})",
+        R"([{"Level":7)",
         "7",
         "",
     };
     json::TextReader reader;
+    // Reads `text` both ways into targets that start as `before` and compares them.
+    const auto compare = [&](const std::string& text, auto before, const auto& readInPlace) {
+        auto inPlace = before;
+        auto copied = before;
+        const json::Result inPlaceResult = readInPlace(inPlace);
+        const json::Result copiedResult = json::Read(text, copied);
+        EXPECT_EQ(static_cast<bool>(inPlaceResult), static_cast<bool>(copiedResult)) << text;
+        EXPECT_EQ(inPlaceResult.Message(), copiedResult.Message()) << text;
+        EXPECT_EQ(json::Write(inPlace), json::Write(copied)) << text;
+    };
     for (const std::string& text : texts) {
         std::string body;
         body.reserve(text.size() + json::k_inPlacePadding);
         body = text;
-        const bool isList = text.find('[') != std::string::npos;
-        if (isList) {
-            std::vector<Squad> inPlace(1);
-            std::vector<Squad> copied(1);
-            const json::Result inPlaceResult = reader.ReadInPlace(body, inPlace);
-            const json::Result copiedResult = json::Read(text, copied);
-            EXPECT_EQ(inPlaceResult.Message(), copiedResult.Message()) << text;
-            ASSERT_EQ(inPlace.size(), copied.size()) << text;
-            for (std::size_t i = 0; i < inPlace.size(); ++i) {
-                EXPECT_EQ(inPlace[i].Level, copied[i].Level) << text;
-                EXPECT_EQ(inPlace[i].Name, copied[i].Name) << text;
-            }
+        json::PaddedText stored(text.size());
+        std::fill_n(stored.Data(), text.size() + json::k_inPlacePadding, '9');
+        std::copy(text.begin(), text.end(), stored.Data());
+        if (text.find('[') != std::string::npos) {
+            const std::vector<Squad> before(1);
+            compare(text, before, [&](auto& target) { return reader.ReadInPlace(body, target); });
+            compare(text, before, [&](auto& target) { return reader.ReadInPlace(stored, target); });
         } else {
-            Squad inPlace{9, "before"};
-            Squad copied{9, "before"};
-            const json::Result inPlaceResult = reader.ReadInPlace(body, inPlace);
-            const json::Result copiedResult = json::Read(text, copied);
-            EXPECT_EQ(static_cast<bool>(inPlaceResult), static_cast<bool>(copiedResult)) << text;
-            EXPECT_EQ(inPlaceResult.Message(), copiedResult.Message()) << text;
-            EXPECT_EQ(inPlace.Level, copied.Level) << text;
-            EXPECT_EQ(inPlace.Name, copied.Name) << text;
+            const Squad before{9, "before"};
+            compare(text, before, [&](auto& target) { return reader.ReadInPlace(body, target); });
+            compare(text, before, [&](auto& target) { return reader.ReadInPlace(stored, target); });
         }
         EXPECT_EQ(body, text);
+        EXPECT_EQ(stored.View(), text);
     }
 }
 

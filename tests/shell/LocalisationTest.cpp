@@ -6,6 +6,7 @@
 #include "engine/ui/Label.h"
 #include "engine/testing/TestHarness.h"
 #include "shell/EmojiText.h"
+#include "shell/Localize.h"
 
 namespace shell {
 namespace {
@@ -88,6 +89,39 @@ TEST_F(LocalisationTest, EmojiBecomeSpritesAndFlagsAsterisks) {
     label.SetText("before");
     EXPECT_THROW(EmojiText::SetEmojiText(label, "\xED\xA0\x80"), std::invalid_argument);
     EXPECT_EQ(label.Text(), "before");
+}
+
+// A starting Localize translates the "#" keys of every label below its object, inactive
+// ones and copies included, and nothing else: not its plain texts, not the labels beside it.
+TEST_F(LocalisationTest, LocalizeTranslatesTheKeysBelowItsObjectOnly) {
+    Texts().AddKey("play", "Play");
+    Texts().AddKey("quit", "Quit");
+    engine::GameObject& outside = m_harness->CreateObject("Outside");
+    engine::Label& beside = outside.AddComponent<engine::Label>();
+    beside.SetText("#play");
+    engine::GameObject& canvas = m_harness->CreateObject("Canvas");
+    const auto labelOn = [](engine::GameObject& object, const std::string& text) -> engine::Label& {
+        engine::Label& label = object.AddComponent<engine::Label>();
+        label.SetText(text);
+        return label;
+    };
+    engine::Label& play = labelOn(canvas.CreateChild("Play"), "#play");
+    engine::GameObject& hidden = canvas.CreateChild("Hidden");
+    hidden.SetActive(false);
+    engine::Label& quit = labelOn(hidden.CreateChild("Quit"), "#quit");
+    engine::Label& plain = labelOn(canvas, "12 coins");
+    engine::Label& unknown = labelOn(canvas, "#unknown");
+    engine::GameObject* copy = m_harness.GetEngine().Instantiate(hidden, &canvas);
+    ASSERT_NE(copy, nullptr);
+
+    canvas.AddComponent<Localize>();
+    m_harness.Step();
+    EXPECT_EQ(play.Text(), "Play");
+    EXPECT_EQ(quit.Text(), "Quit");
+    EXPECT_EQ(copy->GetComponentInChildren<engine::Label>(true)->Text(), "Quit");
+    EXPECT_EQ(plain.Text(), "12 coins");
+    EXPECT_EQ(unknown.Text(), "#unknown");
+    EXPECT_EQ(beside.Text(), "#play");
 }
 
 }  // namespace

@@ -38,10 +38,11 @@ TEST(WindowScreenshot, TheGameInItsWindowWritesItsLastFrameAtTheWindowsSize) {
     platform::ScopedTempFolder folder;
     const std::filesystem::path png = folder.Path() / "out.png";
     const std::filesystem::path log = folder.Path() / "log.txt";
-    // The start-up keeps real time; 25 s leaves room for a loaded machine running
-    // the sanitizer builds of every suite at once.
+    // The start-up keeps real time; 40 s leaves room for a loaded machine running the
+    // sanitizer builds of every suite at once (25 s was once not enough to leave the
+    // loading screen when this test started among the heaviest suites).
     const std::string command = "env DISPLAY=" + xvfb.DisplayName() + " SDL_VIDEODRIVER=x11 '" KARVO_EXECUTABLE
-                                "' --screenshot '" + png.string() + "' --seconds 25 --data-folder '" +
+                                "' --screenshot '" + png.string() + "' --seconds 40 --data-folder '" +
                                 (folder.Path() / "data").string() + "' >'" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream logFile(log);

@@ -1,5 +1,6 @@
 #include "devbackend/FixtureTables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <system_error>
@@ -21,21 +22,51 @@ struct TablesVersion {
 
 }  // namespace
 
-std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path) {
+namespace {
+
+// The file opened for reading and its size; none when it is missing, unreadable or above
+// FixtureTables::k_maxBytes.
+struct OpenedFixture {
+    std::ifstream file;
+    std::size_t size = 0;
+};
+
+std::optional<OpenedFixture> OpenFixture(const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > FixtureTables::k_maxBytes) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    // Read straight into a string of the file's size: a string stream would hold a
-    // second, doubling copy of a multi-megabyte tables file. The room past its end lets
-    // the tables load parse it where it stands instead of through a copy.
+    OpenedFixture opened{std::ifstream(path, std::ios::binary), static_cast<std::size_t>(size)};
+    if (!opened.file) return std::nullopt;
+    return opened;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path) {
+    std::optional<OpenedFixture> opened = OpenFixture(path);
+    if (!opened) return std::nullopt;
+    // Appended a block at a time into storage of the file's size: a string stream would
+    // hold a second, doubling copy of a multi-megabyte tables file, and a string resized
+    // to the size first would be zeroed before the read writes it again. The room past
+    // its end lets the tables load parse it where it stands instead of through a copy.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(size) + json::k_inPlacePadding);
-    bytes.resize(static_cast<std::size_t>(size));
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    bytes.reserve(opened->size + json::k_inPlacePadding);
+    char block[64 * 1024];
+    while (bytes.size() < opened->size) {
+        opened->file.read(block, static_cast<std::streamsize>(std::min(sizeof block, opened->size - bytes.size())));
+        if (opened->file.gcount() <= 0) break;
+        bytes.append(block, static_cast<std::size_t>(opened->file.gcount()));
+    }
     return bytes;
+}
+
+std::optional<json::PaddedText> ReadFixtureTables(const std::filesystem::path& path) {
+    std::optional<OpenedFixture> opened = OpenFixture(path);
+    if (!opened) return std::nullopt;
+    json::PaddedText text(opened->size);
+    opened->file.read(text.Data(), static_cast<std::streamsize>(opened->size));
+    text.Truncate(static_cast<std::size_t>(opened->file.gcount()));
+    return text;
 }
 
 FixtureTables::FixtureTables(std::filesystem::path file) : m_file(std::move(file)) {}
@@ -92,7 +123,7 @@ FixtureTables::Served FixtureTables::CurrentWithText() {
 std::shared_ptr<const FixtureTables::Snapshot> FixtureTables::Read(std::shared_ptr<const Snapshot> previous) {
     auto snapshot = std::make_shared<Snapshot>();
     // Dropped at the end of this read: only the version and the parsed set are kept.
-    std::optional<std::string> text = ReadFixtureFile(m_file);
+    std::optional<json::PaddedText> text = ReadFixtureTables(m_file);
     if (!text) {
         snapshot->error = "the game tables " + m_file.filename().string() + " are missing";
     } else if (const json::Result loaded = m_props.LoadProps(*text); loaded) {
@@ -100,7 +131,7 @@ std::shared_ptr<const FixtureTables::Snapshot> FixtureTables::Read(std::shared_p
         snapshot->version = m_props.Version().value_or("");
     } else {
         snapshot->error = loaded.Message();
-        if (TablesVersion version; json::Read(*text, version)) snapshot->version = std::move(version.Version);
+        if (TablesVersion version; json::Read(text->View(), version)) snapshot->version = std::move(version.Version);
     }
     // A refused version leaves the last set that parsed in use.
     snapshot->tables = m_props.Tables();

@@ -10,6 +10,7 @@
 
 #include "data/GameTables.h"
 #include "data/PropsData.h"
+#include "json/PaddedText.h"
 
 namespace devbackend {
 
@@ -25,6 +26,8 @@ namespace devbackend {
 // A fixture file's bytes; none when it is missing, unreadable or above
 // FixtureTables::k_maxBytes.
 std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path);
+// The same, read straight into storage with room for the tables load to parse it in place.
+std::optional<json::PaddedText> ReadFixtureTables(const std::filesystem::path& path);
 
 class FixtureTables {
 public:

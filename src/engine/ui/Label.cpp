@@ -38,6 +38,12 @@ float LineWidth(const std::string& line, float fontSize) {
 
 }  // namespace
 
+Label::~Label() {
+    if (m_live.list != nullptr) m_live.list->Remove(*this);
+}
+
+void Label::Attached() { LiveLabels::Of(GetEngine()).Add(*this); }
+
 std::string Label::ParsedText() const { return m_richText ? StripTags(m_text) : m_text; }
 
 std::string Label::StripTags(std::string_view text, std::string_view spriteMark) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LiveLabels.h"
 
 namespace engine {
 
@@ -20,6 +21,11 @@ enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLe
 // CJK characters), a line is LineHeight() tall, and tags take no room.
 class Label : public Graphic {
 public:
+    Label() = default;
+    Label(const Label&) = default;
+    Label& operator=(const Label&) = delete;
+    ~Label() override;
+
     static constexpr float k_advancePerFontSize = 0.5f;
     static constexpr float k_lineHeightPerFontSize = 1.2f;
 
@@ -65,6 +71,22 @@ protected:
     const char* DefaultMaterialName() const override { return "Default Font Material"; }
 
 private:
+    friend class LiveLabels;
+
+    // This label's place in its engine's LiveLabels. A copy starts outside any list.
+    struct LiveLink {
+        LiveLabels* list = nullptr;
+        Label* previous = nullptr;
+        Label* next = nullptr;
+
+        LiveLink() = default;
+        LiveLink(const LiveLink&) {}
+        LiveLink& operator=(const LiveLink&) = delete;
+    };
+
+    void Attached() override;
+
+    LiveLink m_live;
     std::string m_text;
     float m_fontSize = 36.f;
     TextAlignment m_alignment = TextAlignment::TopLeft;
@@ -72,5 +94,10 @@ private:
     bool m_wordWrapping = true;
     float m_lineSpacing = 0.f;
 };
+
+template <class Visit>
+void LiveLabels::ForEach(Visit&& visit) const {
+    for (Label* label = m_first; label != nullptr; label = label->m_live.next) visit(*label);
+}
 
 }  // namespace engine

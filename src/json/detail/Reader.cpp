@@ -571,16 +571,24 @@ Result ReadText(std::string_view text, RootReader read, ParseBuffers& buffers) {
 }
 
 bool ReadTextInPlace(std::string& text, RootReader read, ParseBuffers& buffers) {
-    static_assert(k_inPlacePadding == simdjson::SIMDJSON_PADDING);
     const std::size_t size = text.size();
-    if (text.capacity() - size < simdjson::SIMDJSON_PADDING) return false;
-    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    if (text.capacity() - size < k_inPlacePadding) return false;
+    // The padding fits in the string's spare room, so this neither moves nor copies it.
+    text.resize(size + k_inPlacePadding);
+    const bool ok = ReadTextInPlace(text.data(), size, read, buffers);
+    text.resize(size);
+    return ok;
+}
+
+bool ReadTextInPlace(char* text, std::size_t size, RootReader read, ParseBuffers& buffers) {
+    static_assert(k_inPlacePadding == simdjson::SIMDJSON_PADDING);
+    const std::string_view view(text, size);
+    const std::size_t first = view.find_first_not_of(" \t\n\r");
     // A scalar root is no container to iterate: the bracketed read takes it.
-    if (first == std::string::npos || (text[first] != '{' && text[first] != '[')) return false;
-    // The parser reads ahead into the padding, which must not hold bytes of an earlier
-    // text; it fits in the string's spare room, so this neither moves nor copies it.
-    text.resize(size + simdjson::SIMDJSON_PADDING, '\0');
-    const simdjson::padded_string_view padded(text.data(), size, text.size());
+    if (first == std::string_view::npos || (view[first] != '{' && view[first] != '[')) return false;
+    // The parser reads ahead into the padding, which must not hold bytes of an earlier text.
+    std::memset(text + size, 0, k_inPlacePadding);
+    const simdjson::padded_string_view padded(text, size, size + k_inPlacePadding);
     ReadContext context;
     bool ok = false;
     ondemand::document document;
@@ -593,7 +601,6 @@ bool ReadTextInPlace(std::string& text, RootReader read, ParseBuffers& buffers) 
             ok = read(source, context) && document.current_location().get(extra) != simdjson::SUCCESS;
         }
     }
-    text.resize(size);
     return ok;
 }
 

@@ -46,6 +46,9 @@ Result ReadText(std::string_view text, RootReader read, ParseBuffers& buffers);
 // that way or the read failed: the caller then reads it with ReadText, which gives the
 // outcome and the message. `text` is left as it was either way.
 bool ReadTextInPlace(std::string& text, RootReader read, ParseBuffers& buffers);
+// The same for `size` bytes at `text` followed by k_inPlacePadding bytes it may write
+// (they are zeroed for the parser's read-ahead).
+bool ReadTextInPlace(char* text, std::size_t size, RootReader read, ParseBuffers& buffers);
 Result ReadValue(const Value& value, RootReader read);
 
 bool ReadTree(Source& source, Value& out, ReadContext& context);

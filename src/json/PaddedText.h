@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "json/detail/Reader.h"
+
+namespace json {
+
+// A text in storage with detail::k_inPlacePadding bytes of room past its end, for
+// TextReader::ReadInPlace to parse where it lies. The storage is left uninitialised, so
+// filling it (a file read straight into it) touches each byte once: a string would
+// first be zeroed to its size, which for a multi-megabyte tables file is a second pass
+// over newly mapped memory.
+class PaddedText {
+public:
+    PaddedText() = default;
+    // `size` bytes for the caller to fill, uninitialised.
+    explicit PaddedText(std::size_t size)
+        : m_bytes(std::make_unique_for_overwrite<char[]>(size + detail::k_inPlacePadding)), m_size(size) {}
+
+    char* Data() { return m_bytes.get(); }
+    std::size_t Size() const { return m_size; }
+    std::string_view View() const { return {m_bytes.get(), m_size}; }
+    // Keeps the first `size` bytes (a read that came up short); never grows.
+    void Truncate(std::size_t size) { m_size = size < m_size ? size : m_size; }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size = 0;
+};
+
+}  // namespace json
