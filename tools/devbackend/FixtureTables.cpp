@@ -20,10 +20,6 @@ struct TablesVersion {
     static constexpr auto JsonMembers() { return std::tuple{json::Member("Version", &TablesVersion::Version)}; }
 };
 
-}  // namespace
-
-namespace {
-
 // The file opened for reading and its size; none when it is missing, unreadable or above
 // FixtureTables::k_maxBytes.
 struct OpenedFixture {
