@@ -23,6 +23,16 @@ if(KARVO_SANITIZE)
   target_compile_options(karvo_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(karvo_options INTERFACE -fsanitize=address,undefined)
 endif()
+# A sanitizer build's test executables each carry most of the game with its debug
+# information, and linking them is most of a build whose objects come from the
+# compiler cache: lld links them in about a third of the time of the default linker.
+if(KARVO_SANITIZE OR KARVO_BUILD_FUZZ)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld KARVO_HAS_LLD)
+  if(KARVO_HAS_LLD)
+    target_link_options(karvo_options INTERFACE -fuse-ld=lld)
+  endif()
+endif()
 # The fuzz targets steer by the coverage of the code they reach, so that code is
 # instrumented too; only the targets themselves link the fuzzer's main.
 if(KARVO_BUILD_FUZZ)

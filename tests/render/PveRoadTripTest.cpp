@@ -95,8 +95,9 @@ protected:
     }
 
     // Frames until `condition` holds: false once `gameSeconds` of game time or
-    // `realSeconds` of wall time have gone by without it.
-    bool Within(const std::function<bool()>& condition, double gameSeconds, double realSeconds = 60.0) {
+    // `realSeconds` of wall time have gone by without it. The wall bound only stops a
+    // run that hangs, with room for a loaded machine that draws at a third of its speed.
+    bool Within(const std::function<bool()>& condition, double gameSeconds, double realSeconds = 180.0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         const int frames = static_cast<int>(gameSeconds * 60.0);
         for (int frame = 0; frame < frames; ++frame) {
@@ -271,7 +272,7 @@ TEST_F(PveRoadTripTest, NodeOneWonByTouchesThenNodeTwoLostGivenUpRetriedAndClose
     run.ExpectSeenAndReadable("Road-Battle1");
 
     // Won by touches: every move the player's own, auto-play never on.
-    ASSERT_TRUE(PlayByTouch(200, 120.0, 240.0));
+    ASSERT_TRUE(PlayByTouch(200, 120.0, 720.0));
     EXPECT_GT(Controller()->Moves(), 0);
     EXPECT_FALSE(Controller()->AutoPlayDesired());
     modes::EndLevel* screen = ResultScreen();
@@ -346,7 +347,7 @@ TEST_F(PveRoadTripTest, NodeOneWonByTouchesThenNodeTwoLostGivenUpRetriedAndClose
     ASSERT_TRUE(Within([&] { return InBattle() && Controller() != nullptr && Controller()->GetGameResolver(); }, 20.0));
     EXPECT_EQ(battle::MatchSetupData::Instance().CurrentMission(), 2);
     EXPECT_TRUE(m_backend.Commands().Mismatches().empty());
-    ASSERT_TRUE(PlayByTouch(5, 60.0, 120.0));
+    ASSERT_TRUE(PlayByTouch(5, 60.0, 360.0));
 
     // Lost: the continue popup, given up.
     battle::ContinuePopup* offer = run.harness->FindObjectOfType<battle::ContinuePopup>(true);
