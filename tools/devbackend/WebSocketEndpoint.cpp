@@ -159,9 +159,12 @@ public:
         m_ws.async_accept(m_request, [self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
     }
 
+    // A peer is listed, and can be sent to, while its upgrade answer is still being
+    // written; what is queued before the upgrade is done waits for it, since a stream
+    // takes one write at a time.
     void Queue(Outgoing outgoing) {
         m_outgoing.push_back(std::move(outgoing));
-        if (m_outgoing.size() == 1) {
+        if (m_accepted && m_outgoing.size() == 1) {
             WriteNext(0);
         }
     }
@@ -184,6 +187,8 @@ private:
             }
         }
         Read();
+        m_accepted = true;
+        WriteNext(0);
         if (handler) {
             handler(m_id, email);
         }
@@ -282,6 +287,7 @@ private:
     http::request<http::string_body> m_request;
     beast::flat_buffer m_buffer;
     std::deque<Outgoing> m_outgoing;
+    bool m_accepted = false;
     bool m_ended = false;
 };
 
