@@ -219,6 +219,22 @@ std::string TwoClientScript(const std::string& nickname) {
         {"action":"reportLabels","name":"LeagueController"}]})";
 }
 
+// The lines of a client's log that tell how its state and the server's came apart,
+// with its steps around them; the whole log is too long to be read in full.
+std::string SyncLines(const std::string& log) {
+    std::istringstream lines(log);
+    std::string excerpt;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* mark : {"Missmatch", "doesn't match", "GameController", "pvpdriver: step"}) {
+            if (line.find(mark) != std::string::npos) {
+                excerpt += line + "\n";
+                break;
+            }
+        }
+    }
+    return excerpt;
+}
+
 bool HasText(const std::vector<std::string>* seen, const std::string& text) {
     return seen != nullptr && std::find(seen->begin(), seen->end(), text) != seen->end();
 }
@@ -277,7 +293,7 @@ TEST_F(TwoClientRun, TwoClientsPlayAMatchAgainstEachOtherToItsEnd) {
         }
         ASSERT_EQ(run.exit.status, 0);
         EXPECT_EQ(report.activeScene, "Battle");
-        EXPECT_EQ(report.resyncNotices, 0);
+        EXPECT_EQ(report.resyncNotices, 0) << SyncLines(run.log);
 
         const std::optional<data::ProfileData> after = ProfileOf(report.email);
         ASSERT_TRUE(after);

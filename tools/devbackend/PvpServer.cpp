@@ -644,6 +644,7 @@ void PvpServer::TurnFinishedLocked(Match& match, int side) {
 
 void PvpServer::TimeOutLocked(Match& match) {
     const int acting = match.Acting();
+    Log(match.id + ": the turn is over by the clock");
     for (Match::Side& side : match.sides) {
         side.resolver->TimeOut();
         // As a client applies a time-out: the new turn joins the last step, so the snapshots

@@ -239,6 +239,8 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
         if (!resynchronise) {
             if (turns != nullptr) turns->ChangeTurn();
         } else {
+            Log().Warning("GameController: the server's snapshot differs from the local one at the new turn; "
+                          "the match goes on from the server's");
             if (engine::GameObject* notice = m_resyncPopup.Get()) notice->SetActive(true);
             m_pvpResynchronising = true;
             co_await engine::NextFrame{};
