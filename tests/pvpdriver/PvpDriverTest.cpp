@@ -148,10 +148,13 @@ protected:
 };
 
 // The lockstep run's conditions: a turn clock long enough for a slow (sanitised,
-// shared) machine to play a move's animations on both clients within a turn.
+// shared) machine to play a turn's moves and their animations on both clients. The
+// clients never wait for it, so only a turn the clock ends takes it whole; that turn
+// ends on the backend while a rival's moves may still wait to be replayed, and the
+// client then repairs the turn from the backend's snapshot behind a resync notice.
 class TwoClientRun : public PvpDriverRun {
 protected:
-    static constexpr int k_turnSeconds = 120;
+    static constexpr int k_turnSeconds = 300;
     TwoClientRun() : PvpDriverRun(k_turnSeconds) {}
 };
 
