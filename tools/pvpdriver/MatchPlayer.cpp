@@ -97,6 +97,32 @@ bool MatchPlayer::Update(std::chrono::steady_clock::time_point now) {
     return Waiting("a move the bot can pick");
 }
 
+std::string MatchPlayer::DescribeBattle() const {
+    battle::GameController* controller = m_engine.FindObjectOfType<battle::GameController>();
+    const board::InputManager* input = m_engine.FindObjectOfType<board::InputManager>();
+    const board::BoardController* boardView = m_engine.FindObjectOfType<board::BoardController>();
+    const battle::TimeController* clock = m_engine.FindObjectOfType<battle::TimeController>(true);
+    if (controller == nullptr || boardView == nullptr || controller->GetGameResolver() == nullptr) {
+        return "no battle on screen";
+    }
+    const auto yes = [](bool value) { return std::string(value ? "yes" : "no"); };
+    const battle::SnapshotManager& history = controller->GetGameResolver()->GetSnapshotManager();
+    std::string text = "board moving " + yes(boardView->Moving()) + ", playing " + yes(boardView->Playing()) +
+                       ", held moves " + std::to_string(boardView->HeldMoveCount());
+    text += "; the rules: " + std::to_string(history.GameSnapshots().size()) + " steps";
+    if (!history.GameSnapshots().empty()) {
+        text += ", the last with " + std::to_string(history.GetLastGameSnapshot().boardSnapshots.size()) +
+                " board steps, all played " + yes(history.allBoardSnapshotsManaged);
+    }
+    text += "; input " + yes(input != nullptr && input->IsEnabled());
+    text += "; our turn " + yes(controller->ActingSide() == battle::GroupType::Ally);
+    text += "; match ended " + yes(controller->GameEnd());
+    text += "; turn clock running " + yes(clock != nullptr && clock->IsRunning());
+    const battle::CombatManager* combat = controller->ActiveCombatManager();
+    text += "; ultimate playing " + yes(combat != nullptr && combat->IsUsingUltimate());
+    return text;
+}
+
 bool MatchPlayer::Waiting(std::string what) {
     if (what != m_waitingFor) {
         logging::Logger::Instance().Info("pvpdriver: waiting for " + what);

@@ -34,6 +34,10 @@ public:
     int Retries() const { return m_retries; }
     // What the last frame waited for.
     const std::string& WaitingFor() const { return m_waitingFor; }
+    // The state of the battle on screen, for a match that stopped moving: the board
+    // view's flags and held moves, how far it played the rules' last move, the input,
+    // the turn and its clock.
+    std::string DescribeBattle() const;
 
 private:
     struct TouchEvent {

@@ -57,7 +57,7 @@ void ScriptRunner::Update(Clock::time_point now) {
         if (m_match) {
             outcome.detail += " (" + std::to_string(m_match->Moves()) + " moves, " +
                               std::to_string(m_match->Retries()) + " not taken; waiting for " + m_match->WaitingFor() +
-                              ")";
+                              "; " + m_match->DescribeBattle() + ")";
         }
         Finish(step, elapsed, std::move(outcome), false);
     }
