@@ -168,18 +168,26 @@ void Engine::Tick(float unscaledDeltaSeconds) {
 
 std::vector<Ref<Component>> Engine::CollectRunnable() const {
     std::vector<Ref<Component>> result;
+    // Run two or three times a frame over every object of every scene: depth first, parents
+    // before children, through one stack kept per thread rather than a call per object.
     // Inactive and dying subtrees are skipped whole.
-    std::function<void(const GameObject&)> walk = [&](const GameObject& object) {
-        if (!object.m_activeSelf || object.m_suspended || object.m_destroyPending) {
-            return;
-        }
-        for (const auto& component : object.m_components) {
-            if (component->m_enabledState && component->m_started && !component->m_destroyPending) {
-                result.emplace_back(component.get());
+    thread_local std::vector<const GameObject*> pending;
+    auto walk = [&](const GameObject& root) {
+        pending.assign(1, &root);
+        while (!pending.empty()) {
+            const GameObject& object = *pending.back();
+            pending.pop_back();
+            if (!object.m_activeSelf || object.m_suspended || object.m_destroyPending) {
+                continue;
             }
-        }
-        for (const auto& child : object.m_children) {
-            walk(*child);
+            for (const auto& component : object.m_components) {
+                if (component->m_enabledState && component->m_started && !component->m_destroyPending) {
+                    result.emplace_back(component.get());
+                }
+            }
+            for (auto child = object.m_children.rbegin(); child != object.m_children.rend(); ++child) {
+                pending.push_back(child->get());
+            }
         }
     };
     for (Scene* scene : m_scenes->LoadedScenes()) {

@@ -1,6 +1,9 @@
 #include "engine/ui/LayoutRebuilder.h"
 
 #include <cstddef>
+#include <optional>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -29,6 +32,25 @@ std::size_t PushChildren(const GameObject& object) {
     return begin;
 }
 
+// The component as a T, or null when it is none. The pass asks this of every component of
+// a screen for both interfaces every frame, and a cross cast searches the class hierarchy
+// each time; but where the T lies within an object depends only on the object's own class.
+// So the first cast of each class is kept (per thread) as that offset, or as "not a T".
+template <class T>
+T* As(Component* component) {
+    thread_local std::unordered_map<const std::type_info*, std::optional<std::ptrdiff_t>> offsets;
+    const std::type_info* type = &typeid(*component);
+    auto found = offsets.find(type);
+    if (found == offsets.end()) {
+        T* typed = dynamic_cast<T*>(component);
+        std::optional<std::ptrdiff_t> offset;
+        if (typed != nullptr) offset = reinterpret_cast<char*>(typed) - reinterpret_cast<char*>(component);
+        found = offsets.emplace(type, offset).first;
+    }
+    if (!found->second) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(component) + *found->second);
+}
+
 // Pushes the object's enabled components of type T and answers where they start.
 template <class T>
 std::size_t PushEnabled(const GameObject& object) {
@@ -37,7 +59,7 @@ std::size_t PushEnabled(const GameObject& object) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* component = object.ComponentAt(i);
         if (component->IsActiveAndEnabled() && !component->IsDestroyPending()) {
-            if (auto* typed = dynamic_cast<T*>(component)) {
+            if (T* typed = As<T>(component)) {
                 stack.push_back(typed);
             }
         }
