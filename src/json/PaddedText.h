@@ -8,6 +8,13 @@
 
 namespace json {
 
+// Maps in, ahead of time, the pages of newly allocated storage that a read or copy is
+// about to fill in one go (a multi-megabyte tables file or answer body). Taken one at a
+// time as the fill reaches them, the page faults cost about twice as much CPU, and most
+// inside a read() system call. Storage under a megabyte, and a system that cannot do it,
+// are left as they are; nothing in the storage changes.
+void PrefaultPages(char* data, std::size_t size);
+
 // A text in storage with detail::k_inPlacePadding bytes of room past its end, for
 // TextReader::ReadInPlace to parse where it lies. The storage is left uninitialised, so
 // filling it (a file read straight into it) touches each byte once: a string would
@@ -18,7 +25,9 @@ public:
     PaddedText() = default;
     // `size` bytes for the caller to fill, uninitialised.
     explicit PaddedText(std::size_t size)
-        : m_bytes(std::make_unique_for_overwrite<char[]>(size + detail::k_inPlacePadding)), m_size(size) {}
+        : m_bytes(std::make_unique_for_overwrite<char[]>(size + detail::k_inPlacePadding)), m_size(size) {
+        PrefaultPages(m_bytes.get(), size + detail::k_inPlacePadding);
+    }
 
     char* Data() { return m_bytes.get(); }
     std::size_t Size() const { return m_size; }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "json/Json.h"
+#include "json/PaddedText.h"
 #include "platform/HeaderText.h"
 #include "platform/IoContextPoll.h"
 #include "platform/ServerAddress.h"
@@ -74,6 +75,7 @@ struct ReceivedBody {
             }
             if (length) {
                 m_body.bytes.reserve(static_cast<std::size_t>(*length) + json::k_inPlacePadding);
+                json::PrefaultPages(m_body.bytes.data(), m_body.bytes.capacity());
             }
         }
 

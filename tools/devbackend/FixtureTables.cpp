@@ -47,6 +47,7 @@ std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path) {
     // its end lets the tables load parse it where it stands instead of through a copy.
     std::string bytes;
     bytes.reserve(opened->size + json::k_inPlacePadding);
+    json::PrefaultPages(bytes.data(), bytes.capacity());
     char block[64 * 1024];
     while (bytes.size() < opened->size) {
         opened->file.read(block, static_cast<std::streamsize>(std::min(sizeof block, opened->size - bytes.size())));
