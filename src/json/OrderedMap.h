@@ -159,11 +159,21 @@ private:
         if constexpr (k_hashable) {
             if (read.size() > k_indexThreshold) m_slots.assign(std::max(k_minSlots, std::bit_ceil(2 * read.size())), 0);
         }
+        // Integer keys mostly come in rising order ("0", "1", ...): a key above every key
+        // settled so far is none of them, and is added without a search.
+        [[maybe_unused]] std::conditional_t<std::is_integral_v<K>, K, char> highest{};
         for (value_type& entry : read) {
-            const std::size_t earlier = Position(entry.first);
-            if (earlier != m_entries.size()) {
-                m_entries[earlier].second = std::move(entry.second);
-                continue;
+            bool fresh = false;
+            if constexpr (std::is_integral_v<K>) fresh = m_entries.empty() || entry.first > highest;
+            if (!fresh) {
+                const std::size_t earlier = Position(entry.first);
+                if (earlier != m_entries.size()) {
+                    m_entries[earlier].second = std::move(entry.second);
+                    continue;
+                }
+            }
+            if constexpr (std::is_integral_v<K>) {
+                if (m_entries.empty() || entry.first > highest) highest = entry.first;
             }
             m_entries.push_back(std::move(entry));
             if (!m_slots.empty()) Occupy(m_entries.size() - 1);

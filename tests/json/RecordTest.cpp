@@ -555,6 +555,45 @@ TEST(Record, RepeatedKeysOfALargeMapKeepTheFirstPlace) {
     EXPECT_EQ(*map.FindValue(39 * 4096), "v39");
 }
 
+// Integer keys in rising order are taken without a search for an earlier place; every
+// other order must still find it. Each sequence, read as a map, gives what inserting its
+// keys one by one gives: the first place of a key and the value of its last appearance.
+TEST(Record, IntegerKeysInAnyOrderSettleAsInsertedOneByOne) {
+    std::vector<int> longRising;
+    for (int i = 0; i < 100; ++i) longRising.push_back(i * 3);
+    std::vector<int> longThenRepeats = longRising;
+    for (int key : {0, 297, 150, 301, -5, 301}) longThenRepeats.push_back(key);
+    struct Row {
+        const char* name;
+        std::vector<int> keys;
+    };
+    const Row rows[] = {
+        {"Rising", {0, 1, 2, 3}},
+        {"RisingThenAnEarlierKey", {1, 2, 3, 1}},
+        {"FallingAndRepeated", {5, 1, 5, 1, 0}},
+        {"NegativeFirst", {-3, -7, -3, 4, -7}},
+        {"OneKeyOverAndOver", {7, 7, 7}},
+        {"LongRising", longRising},
+        {"LongRisingThenRepeats", longThenRepeats},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string text = "{";
+        json::OrderedMap<int, int> expected;
+        for (std::size_t i = 0; i < row.keys.size(); ++i) {
+            text += (i > 0 ? ",\"" : "\"") + std::to_string(row.keys[i]) + "\":" + std::to_string(i);
+            expected.insert_or_assign(row.keys[i], static_cast<int>(i));
+        }
+        text += "}";
+        json::OrderedMap<int, int> map;
+        ASSERT_TRUE(json::Read(text, map));
+        std::vector<std::pair<int, int>> got(map.begin(), map.end());
+        std::vector<std::pair<int, int>> want(expected.begin(), expected.end());
+        EXPECT_EQ(got, want);
+        for (const auto& [key, value] : want) EXPECT_EQ(*map.FindValue(key), value);
+    }
+}
+
 // One reader kept across texts reads each as json::Read does, whatever it read before: a
 // shorter text after a long one must not see the long one's bytes past its own end.
 TEST(Record, AKeptReaderReadsEachTextOnItsOwn) {
