@@ -38,17 +38,15 @@
 
 #include <SDL.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "backend/ServiceAddress.h"
+#include "data/PropsData.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/input/Screen.h"
 #include "logging/Logger.h"
 #include "files/AtomicFile.h"
+#include "platform/ProcessMemory.h"
 #include "platform/RealTimeLoop.h"
 #include "platform/Settings.h"
 #include "platform/sdl/PngWriter.h"
@@ -252,14 +250,7 @@ std::string LoadedScenes(engine::Engine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-    // The game tables are parsed through buffers of several megabytes that live for one
-    // load. By default glibc raises its mmap threshold to the size of the largest block
-    // freed, so the next large blocks come from the heap and stay resident after they
-    // are freed; a fixed threshold keeps every block above 128 KiB in its own mapping,
-    // given back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+    platform::ConfigureProcessMemory();
     bool helpAsked = false;
     const std::optional<Options> options = ParseArguments(argc, argv, helpAsked);
     if (helpAsked) {
@@ -328,6 +319,9 @@ int main(int argc, char** argv) {
         // The accounts and profiles live beside the game's own files, so the next
         // start on this data folder logs in to the same account.
         backendOptions.stateFile = std::filesystem::path(settings.dataFolder) / "devbackend-state.json";
+        // The backend parses the tables now and the game parses the same ones as soon as
+        // it has them: the second parse reuses the first one's buffers.
+        data::PropsData::KeepLoadBuffersForOneMoreLoad();
         localBackend = std::make_unique<devbackend::DevBackend>(std::move(backendOptions));
         if (const std::string error = localBackend->Start(); !error.empty()) {
             std::fprintf(stderr, "karvo: the development backend did not start: %s\n", error.c_str());

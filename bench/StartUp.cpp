@@ -32,12 +32,14 @@
 #include <string_view>
 #include <vector>
 
+#include "data/PropsData.h"
 #include "devbackend/DevBackend.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "logging/Logger.h"
 #include "platform/BeastHttpClient.h"
+#include "platform/ProcessMemory.h"
 #include "shell/GameApp.h"
 #include "shell/ManageScenes.h"
 
@@ -234,6 +236,8 @@ int RunFirstStart(const fs::path& fixtures, const fs::path& dataFolder) {
     FirstStart figures;
     figures.beforeCpuMs = ProcessCpuMs();
     logging::Logger::Instance().SetMinimumLevel(logging::LogLevel::Error);
+    // As the game does with the backend it runs itself.
+    data::PropsData::KeepLoadBuffersForOneMoreLoad();
     devbackend::DevBackend backend(devbackend::DevBackendOptions{fixtures, 0});
     if (const std::string error = backend.Start(); !error.empty()) {
         std::fprintf(stderr, "the development backend did not start: %s\n", error.c_str());
@@ -305,7 +309,10 @@ BENCHMARK(BM_FirstStartInFreshProcess)->Unit(benchmark::kMillisecond)->UseManual
 // The benchmarks, or, started with --first-start <fixtures> <data folder>, the child of
 // BM_FirstStartInFreshProcess.
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string_view(argv[1]) == k_firstStartFlag) return RunFirstStart(argv[2], argv[3]);
+    if (argc == 4 && std::string_view(argv[1]) == k_firstStartFlag) {
+        platform::ConfigureProcessMemory();
+        return RunFirstStart(argv[2], argv[3]);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

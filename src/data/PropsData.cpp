@@ -78,6 +78,8 @@ struct LoadBuffers {
     std::mutex mutex;
     json::TextReader reader;
     bool keep = false;
+    // Loads still to come that keep the parser's buffers for the one after them.
+    int keepForNext = 0;
 };
 
 LoadBuffers& SharedLoadBuffers() {
@@ -90,12 +92,14 @@ template <class ReadDocument>
 json::Result ReadShared(ReadDocument readDocument) {
     LoadBuffers& buffers = SharedLoadBuffers();
     std::lock_guard loading(buffers.mutex);
+    // Kept for the next load, the parser's buffers cost nothing at that load's peak, which
+    // holds them anyway; the scratch storage would, as it is given back during a load.
+    const bool keepParser = buffers.keep || buffers.keepForNext > 0;
+    if (buffers.keepForNext > 0) --buffers.keepForNext;
     const json::ScratchTrimScope trimming(!buffers.keep);
     const json::Result result = readDocument(buffers.reader);
-    if (!buffers.keep) {
-        buffers.reader.Release();
-        json::ReleaseScratch();
-    }
+    if (!keepParser) buffers.reader.Release();
+    if (!buffers.keep) json::ReleaseScratch();
     if (!result) return Refuse(result.Message());
     return json::Result::Ok();
 }
@@ -259,6 +263,12 @@ void PropsData::KeepLoadBuffers(bool keep) {
     LoadBuffers& buffers = SharedLoadBuffers();
     std::lock_guard loading(buffers.mutex);
     buffers.keep = keep;
+}
+
+void PropsData::KeepLoadBuffersForOneMoreLoad() {
+    LoadBuffers& buffers = SharedLoadBuffers();
+    std::lock_guard loading(buffers.mutex);
+    buffers.keepForNext = 1;
 }
 
 void PropsData::ReleaseLoadBuffers() {

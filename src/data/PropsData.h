@@ -77,6 +77,11 @@ public:
     // tables once or twice per run wants; a process that reloads often (a server, the
     // benchmark) keeps it, so that a reload allocates nothing but the new tables.
     static void KeepLoadBuffers(bool keep);
+    // The next load keeps the parser's part of that memory for the load after it, which
+    // gives it back as usual. A process that runs its own development backend loads the
+    // same tables once on each side at start-up, and the second load then parses in
+    // memory that is already mapped in instead of taking it from the system again.
+    static void KeepLoadBuffersForOneMoreLoad();
     // Gives the kept memory back until the next load (the scratch storage of the calling
     // thread only).
     static void ReleaseLoadBuffers();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
 
 #include "data/ProfileData.h"
 #include "data/ProfileResolver.h"
@@ -12,6 +15,7 @@
 #include "devbackend/LoopbackExchange.h"
 #include "devbackend/TestBackend.h"
 #include "json/Json.h"
+#include "platform/ScopedTempFolder.h"
 
 namespace devbackend {
 namespace {
@@ -41,6 +45,34 @@ TEST_F(DevBackendTest, GatewayPointsEveryServiceAtItselfOverLoopback) {
                                  R"(","pvp":"ws://127.0.0.1:)" + std::to_string(s_backend->Port()) +
                                  R"(/pvp","friends":")" + base + R"("})");
     EXPECT_TRUE(base.starts_with("http://127.0.0.1:"));
+}
+
+// An answer sent from a file goes out in blocks; a file that no longer holds the length
+// announced for it ends the answer short, which the client sees as a failure.
+TEST_F(DevBackendTest, AnAnswerFromAFileArrivesWholeOrFailsWhenTheFileIsCutShort) {
+    platform::ScopedTempFolder folder;
+    const std::filesystem::path path = folder / "answer.bin";
+    std::string bytes(300'000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    std::ofstream(path, std::ios::binary) << bytes;
+    s_backend->Routes().Add("GET", "/test/file-answer", [&](const ServerRequest&) {
+        return ServerResponse::File(BodyFile::Open(path, 1u << 20), "application/octet-stream");
+    });
+    s_backend->Routes().Add("GET", "/test/file-cut-short", [&](const ServerRequest&) {
+        std::shared_ptr<const BodyFile> file = BodyFile::Open(path, 1u << 20);
+        std::filesystem::resize_file(path, 1000);
+        return ServerResponse::File(std::move(file), "application/octet-stream");
+    });
+
+    const HttpResponse whole = Get("/test/file-answer");
+    ASSERT_FALSE(whole.Failed()) << whole.errorText;
+    EXPECT_EQ(whole.body, bytes);
+    EXPECT_FALSE(Get("/version/1.4.2").Failed()) << "the connection serves on after a file answer";
+
+    EXPECT_TRUE(Get("/test/file-cut-short").Failed());
+    EXPECT_FALSE(Get("/version/1.4.2").Failed());
+    s_backend->Routes().Remove("GET", "/test/file-answer");
+    s_backend->Routes().Remove("GET", "/test/file-cut-short");
 }
 
 TEST_F(DevBackendTest, ServesTheFixtureTablesAndTexts) {

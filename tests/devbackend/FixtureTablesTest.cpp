@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,19 @@ std::string TablesOfVersion(const std::string& version) {
     return text;
 }
 
+// The bytes of the file CurrentWithFile hands out; none when it hands out none.
+std::optional<std::string> ServedText(FixtureTables& tables) {
+    const std::shared_ptr<const BodyFile> file = tables.CurrentWithFile().file;
+    if (!file) return std::nullopt;
+    std::string bytes(file->Size(), '\0');
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::ptrdiff_t read = file->ReadAt(done, bytes.data() + done, bytes.size() - done);
+        if (read <= 0) return "(short of its size)";
+        done += static_cast<std::size_t>(read);
+    }
+    return bytes;
+}
+
 class FixtureTablesTest : public testing::Test {
 protected:
     // Writes the file and moves its modification time on, as a later edit would.
@@ -51,7 +66,7 @@ TEST_F(FixtureTablesTest, ReadsAndParsesEachVersionOfTheFileOnce) {
 
     const auto first = tables.Current();
     ASSERT_TRUE(first->parsed) << first->error;
-    EXPECT_EQ(tables.CurrentWithText().text, FixtureText("tables/props.json"));
+    EXPECT_EQ(ServedText(tables), FixtureText("tables/props.json"));
     EXPECT_EQ(first->version, "2024.03.1");
     EXPECT_TRUE(first->tables->Missions.Has());
     EXPECT_EQ(tables.Current(), first) << "an unchanged file is neither read nor parsed again";
@@ -60,7 +75,7 @@ TEST_F(FixtureTablesTest, ReadsAndParsesEachVersionOfTheFileOnce) {
     const auto second = tables.Current();
     ASSERT_TRUE(second->parsed) << second->error;
     EXPECT_EQ(second->version, "2025.11.20-b");
-    EXPECT_EQ(tables.CurrentWithText().text, TablesOfVersion("2025.11.20-b"));
+    EXPECT_EQ(ServedText(tables), TablesOfVersion("2025.11.20-b"));
     EXPECT_NE(second->tables, first->tables);
     EXPECT_EQ(tables.Current(), second);
     EXPECT_EQ(heard, (std::vector<std::string>{"2024.03.1", "2025.11.20-b"}));
@@ -80,7 +95,7 @@ TEST_F(FixtureTablesTest, ARefusedOrMissingVersionIsServedAsItStandsAndKeepsTheL
     Write(R"({"Version":"2030.1","Aliens":[]})");
     const auto refused = tables.Current();
     EXPECT_FALSE(refused->parsed);
-    EXPECT_EQ(tables.CurrentWithText().text, R"({"Version":"2030.1","Aliens":[]})");
+    EXPECT_EQ(ServedText(tables), R"({"Version":"2030.1","Aliens":[]})");
     EXPECT_EQ(refused->version, "2030.1");
     EXPECT_EQ(refused->tables, good->tables);
     EXPECT_FALSE(refused->error.empty());
@@ -88,13 +103,13 @@ TEST_F(FixtureTablesTest, ARefusedOrMissingVersionIsServedAsItStandsAndKeepsTheL
 
     Write("not json");
     const auto unreadable = tables.Current();
-    EXPECT_EQ(tables.CurrentWithText().text, "not json");
+    EXPECT_EQ(ServedText(tables), "not json");
     EXPECT_EQ(unreadable->version, std::nullopt);
     EXPECT_EQ(unreadable->tables, good->tables);
 
     fs::remove(m_file);
     const auto missing = tables.Current();
-    EXPECT_EQ(tables.CurrentWithText().text, std::nullopt);
+    EXPECT_EQ(ServedText(tables), std::nullopt);
     EXPECT_EQ(missing->version, std::nullopt);
     EXPECT_EQ(missing->tables, good->tables);
     EXPECT_EQ(heard, 1);

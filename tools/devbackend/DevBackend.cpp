@@ -177,11 +177,11 @@ void DevBackend::AddFixtureRoutes() {
     });
 
     m_routes.Add("GET", "/props-client", [this](const ServerRequest&) {
-        FixtureTables::Served tables = m_fixtureTables.CurrentWithText();
-        if (!tables.text) {
+        FixtureTables::Served tables = m_fixtureTables.CurrentWithFile();
+        if (!tables.file) {
             return ServerResponse::Error(500, "game tables missing from the fixtures");
         }
-        return ServerResponse::Json(std::move(*tables.text));
+        return ServerResponse::File(std::move(tables.file), "application/json");
     });
 
     m_routes.Add("POST", "/props-version", [this](const ServerRequest&) {

@@ -42,9 +42,9 @@ std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path) {
     std::optional<OpenedFixture> opened = OpenFixture(path);
     if (!opened) return std::nullopt;
     // Appended a block at a time into storage of the file's size: a string stream would
-    // hold a second, doubling copy of a multi-megabyte tables file, and a string resized
-    // to the size first would be zeroed before the read writes it again. The room past
-    // its end lets the tables load parse it where it stands instead of through a copy.
+    // hold a second, doubling copy of a large file, and a string resized to the size
+    // first would be zeroed before the read writes it again. The room past its end lets
+    // a load parse it where it stands instead of through a copy.
     std::string bytes;
     bytes.reserve(opened->size + json::k_inPlacePadding);
     json::PrefaultPages(bytes.data(), bytes.capacity());
@@ -106,11 +106,11 @@ std::shared_ptr<const FixtureTables::Snapshot> FixtureTables::Current() {
     return current;
 }
 
-FixtureTables::Served FixtureTables::CurrentWithText() {
-    // A few tries: a file that keeps changing under the reads is served as last read.
+FixtureTables::Served FixtureTables::CurrentWithFile() {
+    // A few tries: a file that keeps changing under the opens is served as last opened.
     constexpr int k_tries = 3;
     for (int attempt = 1;; ++attempt) {
-        Served served{Current(), ReadFixtureFile(m_file)};
+        Served served{Current(), BodyFile::Open(m_file, k_maxBytes)};
         const Stamp stamp = StampNow();
         std::lock_guard lock(m_mutex);
         if ((m_current == served.snapshot && m_stamp == stamp) || attempt == k_tries) return served;

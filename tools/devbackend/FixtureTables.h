@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/GameTables.h"
+#include "devbackend/BodyFile.h"
 #include "data/PropsData.h"
 #include "json/PaddedText.h"
 
@@ -20,7 +21,7 @@ namespace devbackend {
 // modification time, and a file changed since (a developer editing the tables of a running
 // backend) is read and parsed again, so what is served is always the file as it stands.
 // The text is not kept once parsed: it is as large as the parsed set, and a client takes
-// it once per start, so CurrentWithText reads it again for that one answer.
+// it once per start, so CurrentWithFile opens the file again for that one answer.
 //
 // Safe to call from any thread.
 // A fixture file's bytes; none when it is missing, unreadable or above
@@ -57,13 +58,13 @@ public:
 
     struct Served {
         std::shared_ptr<const Snapshot> snapshot; // never null
-        // The bytes of that version of the file; none when it is missing, unreadable or
-        // above k_maxBytes.
-        std::optional<std::string> text;
+        // That version of the file, open; none when it is missing, unreadable or above
+        // k_maxBytes.
+        std::shared_ptr<const BodyFile> file;
     };
-    // Current(), with the file's bytes read now. A file changed while it was read is taken
-    // again, so the text is always the one of the version handed out with it.
-    Served CurrentWithText();
+    // Current(), with the file opened now. A file changed while it was opened is taken
+    // again, so the file is always the one of the version handed out with it.
+    Served CurrentWithFile();
     void SetListener(Listener listener);
 
 private:

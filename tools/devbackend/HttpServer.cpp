@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "devbackend/UrlForm.h"
@@ -33,6 +35,8 @@ constexpr std::chrono::seconds k_lingerTime{2};
 // long, doubling up to the longest wait, so the loop never spins.
 constexpr std::chrono::milliseconds k_firstAcceptRetry{10};
 constexpr std::chrono::milliseconds k_longestAcceptRetry{500};
+// An answer sent from a file goes out in blocks of this size.
+constexpr std::size_t k_fileBlockBytes = 64 * 1024;
 
 void LogWarning(std::string text) { logging::Logger::Instance().Warning("devbackend: " + std::move(text)); }
 
@@ -146,23 +150,64 @@ private:
         for (const auto& [name, value] : response.headers) {
             m_response.set(name, value);
         }
-        m_response.body() = std::move(response.body);
         m_response.keep_alive(keepAlive);
-        m_response.prepare_payload();
+        m_bodyFile = std::move(response.bodyFile);
+        if (m_bodyFile) {
+            // Only the header goes through the message; the file follows it.
+            m_response.content_length(m_bodyFile->Size());
+        } else {
+            m_response.body() = std::move(response.body);
+            m_response.prepare_payload();
+        }
         http::async_write(m_stream, m_response,
                           [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-                              // Sent: a large answer (the game tables) is not kept while the
-                              // connection waits for its next request. Assigning an empty
-                              // message would keep the body's storage (a string moved from a
-                              // short one keeps its own capacity), so the body is swapped out.
-                              std::string().swap(self->m_response.body());
-                              self->m_response = {};
-                              if (error || !keepAlive) {
-                                  self->Close();
+                              if (!error && self->m_bodyFile) {
+                                  self->SendFileFrom(0, keepAlive);
                                   return;
                               }
-                              self->Read();
+                              self->Sent(error, keepAlive);
                           });
+    }
+
+    void SendFileFrom(std::uint64_t offset, bool keepAlive) {
+        const std::uint64_t size = m_bodyFile->Size();
+        if (offset == size) {
+            Sent({}, keepAlive);
+            return;
+        }
+        if (!m_fileBlock) m_fileBlock = std::make_unique_for_overwrite<char[]>(k_fileBlockBytes);
+        const std::ptrdiff_t read = m_bodyFile->ReadAt(
+            offset, m_fileBlock.get(), static_cast<std::size_t>(std::min<std::uint64_t>(k_fileBlockBytes, size - offset)));
+        if (read <= 0) {
+            // Shortened or unreadable since it was opened: the client sees the answer end
+            // short of its length, never a different length announced as whole.
+            LogWarning("an answer's file could not be read to its end");
+            Sent(asio::error::broken_pipe, keepAlive);
+            return;
+        }
+        asio::async_write(m_stream, asio::buffer(m_fileBlock.get(), static_cast<std::size_t>(read)),
+                          [self = shared_from_this(), offset, read, keepAlive](beast::error_code error, std::size_t) {
+                              if (error) {
+                                  self->Sent(error, keepAlive);
+                                  return;
+                              }
+                              self->SendFileFrom(offset + static_cast<std::uint64_t>(read), keepAlive);
+                          });
+    }
+
+    void Sent(beast::error_code error, bool keepAlive) {
+        // A large answer (the game tables) is not kept while the connection waits for its
+        // next request. Assigning an empty message would keep the body's storage (a string
+        // moved from a short one keeps its own capacity), so the body is swapped out.
+        std::string().swap(m_response.body());
+        m_response = {};
+        m_bodyFile.reset();
+        m_fileBlock.reset();
+        if (error || !keepAlive) {
+            Close();
+            return;
+        }
+        Read();
     }
 
     // Answer nothing; wait for the client to give up and close.
@@ -204,6 +249,9 @@ private:
     beast::flat_buffer m_buffer{HttpServer::k_maxHeaderBytes};
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
+    // The file an answer's body is sent from, and the block it is read into.
+    std::shared_ptr<const BodyFile> m_bodyFile;
+    std::unique_ptr<char[]> m_fileBlock;
     std::array<char, 512> m_discard{};
 };
 

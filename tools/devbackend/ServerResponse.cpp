@@ -24,6 +24,13 @@ ServerResponse ServerResponse::Bytes(std::string bytes, std::string contentType)
     return response;
 }
 
+ServerResponse ServerResponse::File(std::shared_ptr<const BodyFile> file, std::string contentType) {
+    ServerResponse response;
+    response.contentType = std::move(contentType);
+    response.bodyFile = std::move(file);
+    return response;
+}
+
 ServerResponse ServerResponse::Error(int status, std::string message) { return Text(std::move(message), status); }
 
 ServerResponse ServerResponse::Silence() {
