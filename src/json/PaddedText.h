@@ -11,8 +11,9 @@ namespace json {
 // Maps in, ahead of time, the pages of newly allocated storage that a read or copy is
 // about to fill in one go (a multi-megabyte tables file or answer body). Taken one at a
 // time as the fill reaches them, the page faults cost about twice as much CPU, and most
-// inside a read() system call. Storage under a megabyte, and a system that cannot do it,
-// are left as they are; nothing in the storage changes.
+// inside a read() system call. Where the system allows, the storage is asked for in pages
+// of 2 MiB. Storage under a megabyte, and a system that cannot do it, are left as they
+// are; nothing in the storage changes.
 void PrefaultPages(char* data, std::size_t size);
 
 // A text in storage with detail::k_inPlacePadding bytes of room past its end, for
