@@ -133,6 +133,22 @@ TEST(MoveReplay, WithoutCollectorsOrAttackersTheMoveEndsHalfASecondAfterTheAbsor
     EXPECT_TRUE(CombatRig::IsAt(rig.At("OnAttackEnd"), rig.At("OnOrbsAbsorbed") + 0.5));
 }
 
+// The rules may take the next move (a rival's replayed swap, the first swap of a new
+// turn) before a move's attack has been shown: the attack is still the move's own.
+TEST(MoveReplay, AnAttackShowsItsOwnMoveWhenTheNextMoveIsRecordedFirst) {
+    CombatRig rig(MoveSetup());
+    rig.CollectSteps({{rig.Entry(GroupType::Ally, 0)}});
+    rig.Last().alienAttackers = {Attacker(rig, 0, {CombatRig::Hit(rig.Entry(GroupType::Enemy, 0), 12)})};
+    const int before = rig.Enemy(0).GetAlienModel().CurrentEnergy;
+    rig.Step(rig.Orbs({ElementType::Fire}), 0);
+    rig.manager->MakeAllAliensAttack();
+    rig.History().AddGameSnapshot(std::make_shared<battle::GameSnapshot>());
+    rig.Last().alienAttackers = {Attacker(rig, 0, {CombatRig::Hit(rig.Entry(GroupType::Enemy, 0), 50)})};
+    ASSERT_GE(rig.RunUntilRaised("OnAttackEnd"), 0.0);
+    rig.RunFor(2.0);
+    EXPECT_EQ(rig.Enemy(0).GetAlienModel().CurrentEnergy, before - 12);
+}
+
 struct SoundCase {
     std::string name;
     bool soundOn;

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/rules/Bot.h"
+#include "battle/view/CombatManager.h"
 #include "battle/view/ContinuePopup.h"
+#include "battle/view/GameAlienController.h"
 #include "battle/view/GameAlienGroup.h"
 #include "battle/view/TurnManager.h"
 #include "engine/Engine.h"
@@ -420,6 +424,135 @@ TEST(LockstepExchange, ARivalMoveArrivingWithARepairIsReplayedOnTheServersBoard)
         }
     }
     EXPECT_TRUE(swapped);
+}
+
+// The local turn ended by the server's clock and the rival's turn started, as agreed.
+void HandTheTurnToTheRival(ScriptedChannelRig& pvp) {
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+    pvp.Send(ScriptedChannelRig::Message("startnewturn", k_rivalId, pvp.LocalLast()));
+    ASSERT_TRUE(pvp.WaitNetwork([&] {
+        return pvp.Controller().LastPVPMessage() == nullptr && pvp.Controller().ActingSide() == GroupType::Enemy;
+    }));
+}
+
+// The rival's best swap on the rules' board as it stands.
+PVPClientMessage RivalSwap(ScriptedChannelRig& pvp) {
+    battle::CombatResolver& combat = pvp.Rules().GetCombatResolver();
+    battle::Bot bot(pvp.Rules().GetBoardResolver(), combat.GetPlayer(GroupType::Enemy),
+                    combat.GetPlayer(GroupType::Ally), battle::BotBehaviour::Behaviour2);
+    const std::optional<battle::Bot::Action> action = bot.getAction();
+    EXPECT_TRUE(action && action->first == battle::BotAction::Movement && action->second.size() >= 2);
+    if (!action || action->second.size() < 2) return {};
+    return PVPClientMessage::Move(action->second[0], action->second[1], -1);
+}
+
+// Each creature's energy on screen is the rules' energy; answers how many creatures the
+// rules have hurt, so that a caller can tell the check was not empty.
+int ExpectRowsShowTheRules(ScriptedChannelRig& pvp) {
+    int hurt = 0;
+    for (const GroupType side : {GroupType::Ally, GroupType::Enemy}) {
+        const battle::GameAlienGroup* row =
+            side == GroupType::Ally ? pvp.rig->Combat().AllyAliens() : pvp.rig->Combat().EnemyAliens();
+        if (row == nullptr) {
+            ADD_FAILURE() << "no row on screen";
+            continue;
+        }
+        for (const battle::GameAlienResolver* alien : pvp.Rules().GetCombatResolver().GetPlayer(side).Squad()) {
+            const battle::GameAlienModel& rules = alien->GetGameAlienModel();
+            const battle::GameAlienController* shown = row->GetAlienAtPosition(alien->squadPosition);
+            if (shown == nullptr) {
+                ADD_FAILURE() << "no " << rules.Name << " on screen";
+                continue;
+            }
+            EXPECT_EQ(shown->GetAlienModel().CurrentEnergy, rules.CurrentEnergy) << rules.Name;
+            EXPECT_EQ(shown->IsAlive(), rules.Alive) << rules.Name;
+            hurt += rules.CurrentEnergy < rules.TotalEnergy ? 1 : 0;
+        }
+    }
+    return hurt;
+}
+
+// The rival's second swap comes while its first is still on the board: it is replayed
+// as soon as the board is at rest, while the first swap's attack is still to be shown.
+// Each attack is shown once, the first swap's from the first swap's record; shown from
+// the latest record, a lone creature of the row would die on screen and not in the rules.
+TEST(LockstepExchange, RivalSwapsReplayedBackToBackHurtTheRowsOnScreenAsInTheRules) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    ASSERT_NO_FATAL_FAILURE(HandTheTurnToTheRival(pvp));
+
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
+    ASSERT_TRUE(pvp.rig->boardView->Moving());
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
+        [&] { return pvp.Controller().QueuedPVPMessages() == 0 && !pvp.rig->boardView->Playing(); }, 120.0));
+    pvp.rig->RunFor(10.0);
+    EXPECT_GT(ExpectRowsShowTheRules(pvp), 0);
+}
+
+// The server's clock ends the turn while a local move's confirmation is still to be
+// taken (its board still plays). The turn's end is told to the server only once the local
+// rules have timed out too: told before, the server's new turn could come first and find
+// the local turn still going.
+TEST(LockstepExchange, AServerTimeOutDuringALocalMoveIsToldOnceTheLocalRulesHaveTimedOut) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    const auto [from, to] = pvp.rig->AnyValidSwap();
+    pvp.Controller().SwapOrbsAlly(from, to);
+    ASSERT_TRUE(pvp.WaitNetwork([&] { return pvp.CountReceived("move") == 1; }));
+    logging::ScopedLogCapture log;
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_localId, pvp.LocalLast(), PVPClientMessage::Move(from, to, -1)));
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    ASSERT_TRUE(pvp.rig->boardView->Moving());
+
+    std::optional<GroupType> sideWhenTold;
+    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
+        [&] {
+            if (SentCount(pvp.Controller(), "turnfinished") == 0) return false;
+            sideWhenTold = pvp.Rules().GetTurnResolver().CurrentGroupType();
+            return true;
+        },
+        60.0));
+    ASSERT_TRUE(sideWhenTold);
+    EXPECT_EQ(*sideWhenTold, GroupType::Enemy) << "the local rules had not timed out yet";
+    EXPECT_FALSE(Logged(log, "differs from the local one")) << testing::PrintToString(log.Texts());
+}
+
+// A repair at a new turn rebuilds the creature rows from the server's snapshot and starts
+// the turn's clock: a death the screen had counted that the rules never had does not keep
+// the board closed, and a clock held by a local move whose confirmation never came runs.
+TEST(LockstepExchange, ARepairingNewTurnOpensTheBoardAndRunsTheClockWhateverTheScreenHeld) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+    battle::GameAlienGroup* rivals = pvp.rig->Combat().EnemyAliens();
+    ASSERT_NE(rivals, nullptr);
+    for (const auto& entry : rivals->AllAliens()) {
+        battle::GameAlienController* creature = entry.Get();
+        ASSERT_NE(creature, nullptr);
+        creature->ReceiveDamage(creature->GetAlienModel().TotalEnergy, board::ElementType::Fire, creature->AlienType(),
+                                false, false);
+    }
+    ASSERT_TRUE(rivals->IsAllGroupDead());
+    pvp.Timer().PauseTimer(false);
+    pvp.rig->RunFor(5.0);
+
+    // The server gives the turn back to the local player, its rival alive.
+    battle::GameSnapshot server = pvp.LocalLast();
+    server.turnSnapshot.currentPlayer = GroupType::Ally;
+    server.combatSnapshot.actualPlayerGroup = GroupType::Ally;
+    pvp.Send(ScriptedChannelRig::Message("startnewturn", "", server));
+    ASSERT_TRUE(pvp.WaitNetwork([&] {
+        return pvp.Rules().GetTurnResolver().CurrentGroupType() == GroupType::Ally && !ResyncNotice(pvp)->ActiveSelf();
+    }));
+    pvp.Frames(2);
+    EXPECT_EQ(pvp.Controller().ActingSide(), GroupType::Ally);
+    EXPECT_FALSE(pvp.rig->Combat().EnemyAliens()->IsAllGroupDead());
+    EXPECT_TRUE(pvp.rig->input->IsEnabled());
+    EXPECT_TRUE(pvp.Timer().IsRunning());
 }
 
 TEST(LockstepExchange, MatchEndedWaitsForTheReplayThenOpensTheResultScreenWithoutContinueOrAddLoots) {

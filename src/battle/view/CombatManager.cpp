@@ -391,7 +391,10 @@ std::int32_t CombatManager::GetTotalMatchOrbs(const OrbList& orbs, const std::ve
 
 bool CombatManager::IsLastMatch(bool toAbsorb, std::int32_t index) {
     if (index == 0) (toAbsorb ? m_allAbsorbed : m_allExploded) = false;
-    const CombatSnapshot* snapshot = LastCombatSnapshot();
+    return IsLastStep(LastCombatSnapshot(), toAbsorb, index);
+}
+
+bool CombatManager::IsLastStep(const CombatSnapshot* snapshot, bool toAbsorb, std::int32_t index) {
     if (snapshot == nullptr) return true;
     const auto& steps = snapshot->AliensMagicAfterOrbsCollect;
     for (std::size_t step = static_cast<std::size_t>(std::max(index + 1, 0)); step < steps.size(); ++step) {
@@ -401,38 +404,49 @@ bool CombatManager::IsLastMatch(bool toAbsorb, std::int32_t index) {
     return true;
 }
 
-void CombatManager::MakeAllAliensAttack() { StartCoroutine(DelayBeforeAttack(), "DelayBeforeAttack"); }
+void CombatManager::MakeAllAliensAttack() {
+    std::shared_ptr<const GameSnapshot> move;
+    if (m_combatResolver != nullptr) move = m_combatResolver->GetSnapshotManager().GetLastGameSnapshotShared();
+    StartCoroutine(DelayBeforeAttack(std::move(move), m_actualPlayer, m_moveGeneration), "DelayBeforeAttack");
+}
 
-engine::Routine CombatManager::DelayBeforeAttack() {
+engine::Routine CombatManager::DelayBeforeAttack(std::shared_ptr<const GameSnapshot> move,
+                                                 engine::Ref<GameAlienGroup> actingRow, std::uint32_t generation) {
     const double start = GetEngine().Clock().TimeAsDouble();
     const auto timedOut = [this, start] {
         return GetEngine().Clock().TimeAsDouble() - start >= static_cast<double>(k_absorbWaitLimitSeconds);
     };
-    if (m_outstandingFlights > 0) {
-        engine::WaitUntil landed{[this, timedOut] { return m_outstandingFlights == 0 || timedOut(); }};
+    // The flights and explosions counted are the latest move's: once the next move has
+    // begun, this one's are no longer counted, and the flags are the next move's to wait
+    // on and to clear.
+    const auto superseded = [this, generation] { return m_moveGeneration != generation; };
+    if (m_outstandingFlights > 0 && !superseded()) {
+        engine::WaitUntil landed{
+            [this, timedOut, superseded] { return m_outstandingFlights == 0 || superseded() || timedOut(); }};
         co_await landed;
-        if (m_outstandingFlights > 0) {
+        if (m_outstandingFlights > 0 && !superseded()) {
             Warn(std::to_string(m_outstandingFlights) + " orb flights had not landed after " +
                  std::to_string(k_absorbWaitLimitSeconds) + " s; the attacks go on");
         }
     }
-    m_allAbsorbed = false;
-    if (!IsLastMatch(false, -1) && !m_allExploded) {
-        engine::WaitUntil handled{[this, timedOut] { return m_allExploded || timedOut(); }};
+    const CombatSnapshot* record = move ? &move->combatSnapshot : nullptr;
+    if (!superseded()) m_allAbsorbed = false;
+    if (!IsLastStep(record, false, -1) && !m_allExploded && !superseded()) {
+        engine::WaitUntil handled{[this, timedOut, superseded] { return m_allExploded || superseded() || timedOut(); }};
         co_await handled;
-        if (!m_allExploded) {
+        if (!m_allExploded && !superseded()) {
             Warn("the unclaimed orbs of the move were not all handled after " +
                  std::to_string(k_absorbWaitLimitSeconds) + " s; the attacks go on");
         }
     }
-    m_allExploded = false;
+    if (!superseded()) m_allExploded = false;
     OnOrbsAbsorbed.Invoke();
 
-    const GameAlienGroup* acting = ActualPlayer();
+    const GameAlienGroup* acting = actingRow.Get();
     if (acting == nullptr) Warn("no side is acting; the move's attacks are not shown");
     bool attacks = false;
-    if (const CombatSnapshot* snapshot = LastCombatSnapshot(); snapshot != nullptr && acting != nullptr) {
-        for (const AlienAttacker& entry : snapshot->alienAttackers) {
+    if (record != nullptr && acting != nullptr) {
+        for (const AlienAttacker& entry : record->alienAttackers) {
             attacks = attacks || entry.Attacker.alienModel.GroupType == acting->GroupType();
         }
     }
@@ -445,13 +459,14 @@ engine::Routine CombatManager::DelayBeforeAttack() {
         co_await engine::WaitForSeconds{Gameplay("k_TimeBetweenOrbsAbsorbAndAttack")};
     }
     OnAllyStartAttack.Invoke();
-    StartCoroutine(MakeAllAliensAttackWithDelay(), "MakeAllAliensAttackWithDelay");
+    StartCoroutine(MakeAllAliensAttackWithDelay(std::move(move), std::move(actingRow)), "MakeAllAliensAttackWithDelay");
 }
 
-engine::Routine CombatManager::MakeAllAliensAttackWithDelay() {
+engine::Routine CombatManager::MakeAllAliensAttackWithDelay(std::shared_ptr<const GameSnapshot> move,
+                                                            engine::Ref<GameAlienGroup> actingRow) {
     std::vector<AlienAttacker> attackers;
-    if (const CombatSnapshot* snapshot = LastCombatSnapshot()) attackers = snapshot->alienAttackers;
-    const GameAlienGroup* acting = ActualPlayer();
+    if (move) attackers = move->combatSnapshot.alienAttackers;
+    const GameAlienGroup* acting = actingRow.Get();
     if (acting != nullptr) {
         const GroupType side = acting->GroupType();
         for (const AlienAttacker& entry : attackers) {

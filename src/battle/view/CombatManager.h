@@ -30,6 +30,7 @@ class OrbResources;
 namespace battle {
 
 class CombatResolver;
+struct GameSnapshot;
 class GameAlienController;
 class GameAlienGroup;
 class PVECombatView;
@@ -146,7 +147,9 @@ public:
     // about the whole move.
     bool IsLastMatch(bool toAbsorb, std::int32_t index);
     // At the end of a move: waits for the flights and explosions, then plays
-    // the acting side's attackers and raises OnAttackEnd.
+    // the acting side's attackers and raises OnAttackEnd. The attackers are the
+    // move's own, and the acting side the one acting now, both taken at this call:
+    // the rules may take the next move before this one's attack has been shown.
     void MakeAllAliensAttack();
     // One creature's attack: its animation and sound, then one projectile per
     // target `k_TimeBetweenAttacks` apart (or, for an ultimate, its effect
@@ -240,8 +243,14 @@ protected:
     engine::Routine UltimateHits(engine::Ref<GameAlienController> ac, std::vector<DefenderDamage> AlienDefenderDamage);
     // The local player's ultimate to the PvP rival, over the run's channel.
     void SendUltimate(std::int32_t position);
-    engine::Routine DelayBeforeAttack();
-    engine::Routine MakeAllAliensAttackWithDelay();
+    // `move`: the history entry of the move whose attack is shown (null: none);
+    // `generation`: the move's number in the flights' count.
+    engine::Routine DelayBeforeAttack(std::shared_ptr<const GameSnapshot> move, engine::Ref<GameAlienGroup> acting,
+                                      std::uint32_t generation);
+    engine::Routine MakeAllAliensAttackWithDelay(std::shared_ptr<const GameSnapshot> move,
+                                                 engine::Ref<GameAlienGroup> acting);
+    // IsLastMatch on a given record (null: true) without touching the flags.
+    static bool IsLastStep(const CombatSnapshot* snapshot, bool toAbsorb, std::int32_t index);
     engine::Routine AttackWithDelayRoutine(AlienSnapshot attacker, std::vector<DefenderDamage> AlienDefenderDamage,
                                            bool isUltimate, float delay);
     // The hit handling of one projectile's triple.

@@ -63,6 +63,13 @@ void GameAlienGroup::Initialize(const std::vector<AlienSnapshot>& aliens, GameMo
             if (GameAlienGroup* group = self.Get()) group->SelectDeselectFocusedAlien(focused);
         };
     }
+    // The row's dead are the ones it is built with: a row rebuilt from the server's
+    // snapshot (a PvP repair) keeps no death the screen counted before.
+    m_aliensDead = 0;
+    for (const auto& entry : m_gameAlienControllers) {
+        const GameAlienController* alien = entry.Get();
+        if (alien != nullptr && !alien->IsAlive()) ++m_aliensDead;
+    }
 }
 
 std::vector<GameAlienController*> GameAlienGroup::Aliens() const {

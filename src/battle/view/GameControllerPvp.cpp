@@ -252,7 +252,12 @@ engine::Routine GameController::ConsumeMessage(std::shared_ptr<PVPMessage> pMess
             m_pvpResynchronising = false;
             if (engine::GameObject* notice = m_resyncPopup.Get()) notice->SetActive(false);
         }
-        if (TimeController* timer = m_timeController.Get()) timer->ResetTimer();
+        if (TimeController* timer = m_timeController.Get()) {
+            timer->ResetTimer();
+            // The new turn's clock runs from its start, whatever held it: a local move the
+            // server did not take, or one a repair has just dropped, is never confirmed.
+            if (!m_connectionLost) timer->RunTimer();
+        }
         m_clientTimeout = false;
         m_lastPVPMessage.reset();
         if (m_gameResolver) m_pvpStartedTurn = m_gameResolver->GetTurnResolver().TurnSnapshot().turn;
@@ -293,8 +298,10 @@ engine::Routine GameController::ResumeTimer() {
     if (!self) co_return;
     const std::shared_ptr<PVPMessage> message = std::move(m_lastPVPMessage);
     m_lastPVPMessage.reset();
+    // A time-out's turn end is its own handler's: it tells the server once the local
+    // rules have timed out too, so that the new turn never comes before that.
     const bool turnChanged = message->gameSnapshot && message->gameSnapshot->turnSnapshot.turnChanged;
-    if ((turnChanged || m_pvpTimeout) && (message->status == "move" || message->status == "timeout")) {
+    if (turnChanged && message->status == "move") {
         if (message->gameSnapshot && m_gameResolver &&
             !message->gameSnapshot->Compare(m_gameResolver->GetSnapshotManager().GetLastGameSnapshot())) {
             Log().Warning("GameController: the server's snapshot differs from the local one at the turn's end");
