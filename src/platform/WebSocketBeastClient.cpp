@@ -141,7 +141,12 @@ public:
                 return;
             }
         }
-        m_ws->read_message_max(request.maxMessageBytes);
+        // The limit is kept here, not by Beast: a connection Beast fails itself is torn
+        // down after a single read, with the rest of the message unread, and a socket
+        // closed on unread bytes sends a reset that can end the peer's side before it has
+        // read our close frame. Ours closes with the handshake, which reads the rest away.
+        m_maxMessageBytes = request.maxMessageBytes;
+        m_ws->read_message_max(0);
         // One deadline for the whole road to Open; on expiry the socket is closed,
         // which fails whichever step is running.
         m_connectTimer.expires_after(m_client.options.connectTimeout);
@@ -382,9 +387,17 @@ private:
         }
         WebSocketReceiveResult result;
         if (!error) {
+            m_messageBytes += bytes;
+            if (m_maxMessageBytes != 0 && m_messageBytes > m_maxMessageBytes) {
+                CloseTooBig();
+                return;
+            }
             result.kind = m_ws->got_text() ? WebSocketMessageKind::Text : WebSocketMessageKind::Binary;
             result.bytes.assign(m_readBuffer.data(), bytes);
             result.endOfMessage = m_ws->is_message_done();
+            if (result.endOfMessage) {
+                m_messageBytes = 0;
+            }
         } else if (error == websocket::error::closed) {
             // Beast has answered the peer's close (or the peer has answered ours).
             SetTerminal(WebSocketState::Closed);
@@ -397,6 +410,25 @@ private:
             result.errorText = "receive: " + error.message();
         }
         Deliver(m_receiveDone, std::move(result));
+    }
+
+    // A message over the limit ends the connection with 1009. The receive reports it
+    // once the close handshake is over (or has failed), so the connection is done by then.
+    void CloseTooBig() {
+        WebSocketReceiveResult tooBig;
+        tooBig.error = WebSocketError::MessageTooBig;
+        tooBig.closeStatus = WebSocketCloseStatus::k_messageTooBig;
+        tooBig.errorText = "receive: a message is over the limit of " + std::to_string(m_maxMessageBytes) + " bytes";
+        Outgoing close;
+        close.close = true;
+        close.status = WebSocketCloseStatus::k_messageTooBig;
+        close.done = [self = Self(), tooBig = std::move(tooBig)](const WebSocketResult&) mutable {
+            self->SetTerminal(WebSocketState::Aborted);
+            self->Deliver(self->m_receiveDone, std::move(tooBig));
+        };
+        m_state = WebSocketState::CloseSent;
+        m_outgoing.push_back(std::move(close));
+        PumpWrites();
     }
 
     // The peer's close as a receive reports it, or the failure of our close.
@@ -491,6 +523,10 @@ private:
     WebSocketHeaders m_headers;
     websocket::response_type m_upgradeResponse;
     std::vector<char> m_readBuffer;
+    // No limit when 0.
+    std::size_t m_maxMessageBytes = 0;
+    // Of the message being received.
+    std::size_t m_messageBytes = 0;
     WebSocketCompletion m_connectDone;
     WebSocketReceiveCompletion m_receiveDone;
     std::deque<Outgoing> m_outgoing;

@@ -194,11 +194,14 @@ TEST_F(WebSocketWrapperTest, OversizedMessageClosesWith1009) {
     ASSERT_TRUE(m_backend.Sockets().SendText(peer, std::string(WebSocketWrapper::k_maxMessageBytes, 'a')));
     ASSERT_TRUE(RunUntil([&] { return m_received.size() == 1; }));
     EXPECT_EQ(m_received.front().size(), WebSocketWrapper::k_maxMessageBytes);
+    // The limit is per message: the next one starts from nothing.
+    ASSERT_TRUE(m_backend.Sockets().SendText(peer, "after the largest"));
+    ASSERT_TRUE(RunUntil([&] { return m_received.size() == 2; }));
 
     ASSERT_TRUE(m_backend.Sockets().SendText(peer, std::string(WebSocketWrapper::k_maxMessageBytes + 1, 'a')));
     ASSERT_TRUE(RunUntil([&] { return !m_closed.empty(); }));
     EXPECT_EQ(m_closed.front().first, 1009);
-    EXPECT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received.size(), 2u);
     ASSERT_TRUE(RunUntil([&] { return m_backend.Sockets().FindPeer(peer)->closeCode.has_value(); }));
     EXPECT_EQ(m_backend.Sockets().FindPeer(peer)->closeCode, 1009);
 }
