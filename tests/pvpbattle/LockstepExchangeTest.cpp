@@ -15,6 +15,7 @@
 #include "battle/view/ContinuePopup.h"
 #include "battle/view/GameAlienController.h"
 #include "battle/view/GameAlienGroup.h"
+#include "battle/view/PVPCombatManager.h"
 #include "battle/view/TurnManager.h"
 #include "engine/Engine.h"
 #include "logging/Logger.h"
@@ -427,6 +428,31 @@ TEST(LockstepExchange, ARivalMoveArrivingWithARepairIsReplayedOnTheServersBoard)
 }
 
 // The local turn ended by the server's clock and the rival's turn started, as agreed.
+// Every rival creature dies on screen while the rules keep them alive.
+void KillTheRivalsOnScreenOnly(ScriptedChannelRig& pvp) {
+    battle::GameAlienGroup* rivals = pvp.rig->Combat().EnemyAliens();
+    ASSERT_NE(rivals, nullptr);
+    for (const auto& entry : rivals->AllAliens()) {
+        battle::GameAlienController* creature = entry.Get();
+        ASSERT_NE(creature, nullptr);
+        creature->ReceiveDamage(creature->GetAlienModel().TotalEnergy, board::ElementType::Fire, creature->AlienType(),
+                                false, false);
+    }
+    ASSERT_TRUE(rivals->IsAllGroupDead());
+}
+
+// The server gives the turn back to the local player, its rival alive, and the client
+// repairs itself from that state.
+void RepairWithTheTurnBackToTheLocalPlayer(ScriptedChannelRig& pvp) {
+    battle::GameSnapshot server = pvp.LocalLast();
+    server.turnSnapshot.currentPlayer = GroupType::Ally;
+    server.combatSnapshot.actualPlayerGroup = GroupType::Ally;
+    pvp.Send(ScriptedChannelRig::Message("startnewturn", "", server));
+    ASSERT_TRUE(pvp.WaitNetwork([&] {
+        return pvp.Rules().GetTurnResolver().CurrentGroupType() == GroupType::Ally && !ResyncNotice(pvp)->ActiveSelf();
+    }));
+}
+
 void HandTheTurnToTheRival(ScriptedChannelRig& pvp) {
     pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
     ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
@@ -528,31 +554,99 @@ TEST(LockstepExchange, ARepairingNewTurnOpensTheBoardAndRunsTheClockWhateverTheS
     ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
     pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
     ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
-    battle::GameAlienGroup* rivals = pvp.rig->Combat().EnemyAliens();
-    ASSERT_NE(rivals, nullptr);
-    for (const auto& entry : rivals->AllAliens()) {
-        battle::GameAlienController* creature = entry.Get();
-        ASSERT_NE(creature, nullptr);
-        creature->ReceiveDamage(creature->GetAlienModel().TotalEnergy, board::ElementType::Fire, creature->AlienType(),
-                                false, false);
-    }
-    ASSERT_TRUE(rivals->IsAllGroupDead());
+    ASSERT_NO_FATAL_FAILURE(KillTheRivalsOnScreenOnly(pvp));
     pvp.Timer().PauseTimer(false);
     pvp.rig->RunFor(5.0);
 
-    // The server gives the turn back to the local player, its rival alive.
-    battle::GameSnapshot server = pvp.LocalLast();
-    server.turnSnapshot.currentPlayer = GroupType::Ally;
-    server.combatSnapshot.actualPlayerGroup = GroupType::Ally;
-    pvp.Send(ScriptedChannelRig::Message("startnewturn", "", server));
-    ASSERT_TRUE(pvp.WaitNetwork([&] {
-        return pvp.Rules().GetTurnResolver().CurrentGroupType() == GroupType::Ally && !ResyncNotice(pvp)->ActiveSelf();
-    }));
+    ASSERT_NO_FATAL_FAILURE(RepairWithTheTurnBackToTheLocalPlayer(pvp));
     pvp.Frames(2);
     EXPECT_EQ(pvp.Controller().ActingSide(), GroupType::Ally);
     EXPECT_FALSE(pvp.rig->Combat().EnemyAliens()->IsAllGroupDead());
     EXPECT_TRUE(pvp.rig->input->IsEnabled());
     EXPECT_TRUE(pvp.Timer().IsRunning());
+}
+
+// The screen's own verdict, drawn from its health bars and not from the rules: a
+// celebration starts, then the match counts as decided on screen.
+struct FalseDeathRow {
+    const char* name;
+    // How far into the celebration the repair comes, in celebrations.
+    float celebrationsBeforeRepair;
+};
+
+class LockstepFalseDeath : public testing::TestWithParam<FalseDeathRow> {};
+
+// A repair rebuilds the rows from the server's snapshot, so whatever the screen had
+// concluded from its own rows goes with them: the server's end of the match waits for
+// the replay of the local move as at any other time, not handled as if the rules had
+// decided the match.
+TEST_P(LockstepFalseDeath, ARepairForgetsTheEndTheScreenDrewFromItsOwnRows) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+    ASSERT_NO_FATAL_FAILURE(KillTheRivalsOnScreenOnly(pvp));
+    ASSERT_FALSE(pvp.Rules().GameFinished());
+    pvp.Timer().PauseTimer(false);
+    pvp.rig->RunFor(battle::PVPCombatManager::k_celebrationSeconds * GetParam().celebrationsBeforeRepair);
+
+    ASSERT_NO_FATAL_FAILURE(RepairWithTheTurnBackToTheLocalPlayer(pvp));
+    // Past the end of any celebration begun before the repair.
+    pvp.rig->RunFor(battle::PVPCombatManager::k_celebrationSeconds * 2.f);
+    ASSERT_TRUE(pvp.rig->input->IsEnabled());
+
+    const auto [from, to] = pvp.rig->AnyValidSwap();
+    pvp.Controller().SwapOrbsAlly(from, to);
+    ASSERT_TRUE(pvp.rig->boardView->Moving());
+    pvp.Deliver(ScriptedChannelRig::Message("matchended", k_rivalId));
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+    EXPECT_FALSE(pvp.Controller().GameEnd());
+    EXPECT_TRUE(pvp.rig->boardView->Moving());
+}
+
+INSTANTIATE_TEST_SUITE_P(Repairs, LockstepFalseDeath,
+                         testing::Values(FalseDeathRow{"AfterTheCelebration", 2.5f},
+                                         FalseDeathRow{"DuringTheCelebration", 0.25f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A double tap plays without the board ever counting as moving. The rival's double tap
+// holds the turn clock and the rival's next move as a swap does, until the board is at
+// rest: consumed at once, its confirmation would run the clock while it plays and start
+// the next move behind it.
+TEST(LockstepExchange, TheRivalsDoubleTapHoldsTheClockAndItsNextMoveUntilTheBoardIsAtRest) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    pvp.Deliver(ScriptedChannelRig::Message("timeout", k_localId));
+    ASSERT_EQ(pvp.Rules().GetTurnResolver().CurrentGroupType(), GroupType::Enemy);
+
+    // The server's board holds a special: the rival's turn starts from it.
+    const board::Vector2Integer special{3, 3};
+    battle::GameSnapshot server = pvp.LocalLast();
+    ASSERT_FALSE(server.boardSnapshots.empty());
+    server.boardSnapshots.back().board[special.x][special.y].OrbType = board::OrbType::SpecialCross;
+    pvp.Send(ScriptedChannelRig::Message("startnewturn", k_rivalId, server));
+    ASSERT_TRUE(pvp.WaitNetwork([&] {
+        return pvp.Controller().LastPVPMessage() == nullptr && pvp.Controller().ActingSide() == GroupType::Enemy &&
+               !ResyncNotice(pvp)->ActiveSelf();
+    }));
+    pvp.Frames(2);
+    ASSERT_NE(pvp.rig->boardView->Board()[special.x][special.y]->Special(), nullptr);
+    ASSERT_TRUE(pvp.Timer().IsRunning());
+
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, PVPClientMessage::DoubleTap(special, 0)));
+    ASSERT_TRUE(pvp.rig->boardView->Playing());
+    ASSERT_FALSE(pvp.rig->boardView->Moving());
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
+    ASSERT_TRUE(pvp.rig->boardView->Playing());
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+    EXPECT_EQ(pvp.rig->boardView->HeldMoveCount(), 0u);
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+
+    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
+        [&] { return pvp.Controller().QueuedPVPMessages() == 0 && !pvp.rig->boardView->Playing(); }, 120.0));
+    pvp.rig->RunFor(10.0);
+    EXPECT_GT(ExpectRowsShowTheRules(pvp), 0);
 }
 
 TEST(LockstepExchange, MatchEndedWaitsForTheReplayThenOpensTheResultScreenWithoutContinueOrAddLoots) {

@@ -548,6 +548,11 @@ bool GameController::LoadSnapshot(std::shared_ptr<GameSnapshot> snapshot) {
             boardView->LoadSnapshot(last.boardSnapshots.back());
         }
     }
+    // The rows are rebuilt from the snapshot: an end the screen drew from the old rows
+    // (a celebration under way, or a match it counted as decided) goes with them, and only
+    // the rules' own verdict on the loaded state stands.
+    m_pvpDecided = m_gameResolver->GameFinished();
+    if (PVPCombatManager* pvp = m_pVPCombatManager.Get()) pvp->ForgetResult();
     if (CombatManager* combat = m_combatManager.Get()) {
         combat->Init(m_currentGameMode);
         combat->ClearGameAlienControllers();

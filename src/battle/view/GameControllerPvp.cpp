@@ -291,8 +291,10 @@ engine::Routine GameController::ResumeTimer() {
     const engine::Ref<GameController> self(*this);
     engine::WaitUntil held{[self] {
         if (!self) return true;
+        // Playing, not Moving: a double tap plays its steps without the board counting as
+        // moving, and its confirmation would run the clock and start the next move meanwhile.
         const board::BoardController* boardView = self->m_boardController.Get();
-        return self->m_lastPVPMessage != nullptr && (boardView == nullptr || !boardView->Moving());
+        return self->m_lastPVPMessage != nullptr && (boardView == nullptr || !boardView->Playing());
     }};
     co_await held;
     if (!self) co_return;

@@ -18,6 +18,11 @@ void PVPCombatManager::EnemyLose() {
     StopAlienAnimations();
 }
 
+void PVPCombatManager::ForgetResult() {
+    StopCoroutine("ManageResult");
+    m_winner = GroupType::Ally;
+}
+
 engine::Routine PVPCombatManager::ManageResult(GroupType groupType) {
     if (groupType != GroupType::Ally) {
         if (GameAlienGroup* allies = AllyAliens()) {

@@ -21,6 +21,9 @@ public:
     void SetAlienTurn(GroupType groupType, std::int32_t turn);
     void BattleResult(GroupType groupType) override;
     void EnemyLose() override;
+    // The rows are about to be rebuilt from a snapshot: a celebration under way ends
+    // without settling a result, and no winner is kept.
+    void ForgetResult();
 
 private:
     engine::Routine ManageResult(GroupType groupType);
