@@ -649,6 +649,49 @@ TEST(LockstepExchange, TheRivalsDoubleTapHoldsTheClockAndItsNextMoveUntilTheBoar
     EXPECT_GT(ExpectRowsShowTheRules(pvp), 0);
 }
 
+// The board stays still while the rival's ultimate plays: the ultimate holds the turn
+// clock and the rival's swap behind it all the same. That swap, replayed as the ultimate
+// ends, holds them in turn until the board is at rest, as any replayed swap does: with the
+// clock run as the ultimate's end is taken, the next move would be consumed at once and
+// held by the board behind the swap.
+TEST(LockstepExchange, TheRivalsSwapQueuedBehindItsUltimateHoldsTheClockAndItsNextMove) {
+    ScriptedChannelRig pvp;
+    ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());
+    ASSERT_NO_FATAL_FAILURE(HandTheTurnToTheRival(pvp));
+    ASSERT_TRUE(pvp.Timer().IsRunning());
+
+    // Taken before the charge: a charged bot would rather play the ultimate.
+    const PVPClientMessage swap = RivalSwap(pvp);
+    battle::GameAlienController* caster = pvp.rig->Combat().EnemyAliens()->AllAliens()[0].Get();
+    ASSERT_NE(caster, nullptr);
+    caster->FillUltimate();
+    pvp.Rules().GetCombatResolver().GetPlayer(GroupType::Enemy).FocusedAlien(0)->FillUltimate();
+
+    pvp.Deliver(ScriptedChannelRig::Message("ultimate", k_rivalId, std::nullopt, PVPClientMessage::Ultimate(0, -1)));
+    ASSERT_TRUE(pvp.rig->Combat().IsUsingUltimate());
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, swap));
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+
+    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
+        [&] { return !pvp.rig->Combat().IsUsingUltimate() && pvp.rig->boardView->Moving(); }, 60.0));
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 0u);
+    pvp.Frames(1);
+    ASSERT_TRUE(pvp.rig->boardView->Playing());
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
+    ASSERT_TRUE(pvp.rig->boardView->Playing());
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+    EXPECT_EQ(pvp.rig->boardView->HeldMoveCount(), 0u);
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+
+    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
+        [&] { return pvp.Controller().QueuedPVPMessages() == 0 && !pvp.rig->boardView->Playing(); }, 120.0));
+    pvp.rig->RunFor(10.0);
+    EXPECT_GT(ExpectRowsShowTheRules(pvp), 0);
+    EXPECT_TRUE(pvp.Timer().IsRunning());
+}
+
 TEST(LockstepExchange, MatchEndedWaitsForTheReplayThenOpensTheResultScreenWithoutContinueOrAddLoots) {
     ScriptedChannelRig pvp;
     ASSERT_NO_FATAL_FAILURE(pvp.StartMatch());

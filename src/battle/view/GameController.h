@@ -227,6 +227,9 @@ protected:
     // Whether a queued message may be handled now: the turn timer runs, or the rules
     // have already decided the match.
     bool QueueRuns() const;
+    // Whether a move is still being shown: the board plays a swap or a double tap, or a
+    // creature plays its ultimate.
+    bool ReplayPlaying() const;
     std::optional<std::string> CheckRivalAction(const PVPMessage& message) const;
     bool IsOwn(const PVPMessage& message) const;
     engine::Routine ReleaseUnusedAssets();

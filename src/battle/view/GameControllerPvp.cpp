@@ -292,9 +292,9 @@ engine::Routine GameController::ResumeTimer() {
     engine::WaitUntil held{[self] {
         if (!self) return true;
         // Playing, not Moving: a double tap plays its steps without the board counting as
-        // moving, and its confirmation would run the clock and start the next move meanwhile.
-        const board::BoardController* boardView = self->m_boardController.Get();
-        return self->m_lastPVPMessage != nullptr && (boardView == nullptr || !boardView->Playing());
+        // moving, and an ultimate plays with the board still; confirmed meanwhile, either
+        // would run the clock and start the next move behind it.
+        return self->m_lastPVPMessage != nullptr && !self->ReplayPlaying();
     }};
     co_await held;
     if (!self) co_return;
@@ -316,7 +316,16 @@ engine::Routine GameController::ResumeTimer() {
     }
     ConsumeNextMessage();
     if (m_connectionLost) co_return;
+    // A queued rival move just started holds the clock as it would have, had it come
+    // with the board at rest: the resumption after its replay runs it.
+    if (m_lastPVPMessage != nullptr && ReplayPlaying()) co_return;
     if (TimeController* timer = m_timeController.Get()) timer->RunTimer();
+}
+
+bool GameController::ReplayPlaying() const {
+    const board::BoardController* boardView = m_boardController.Get();
+    const CombatManager* combat = m_combatManager.Get();
+    return (boardView != nullptr && boardView->Playing()) || (combat != nullptr && combat->IsUsingUltimate());
 }
 
 // ---- The turn's handlers ------------------------------------------------------------------------------
