@@ -473,6 +473,24 @@ PVPClientMessage RivalSwap(ScriptedChannelRig& pvp) {
     return PVPClientMessage::Move(action->second[0], action->second[1], -1);
 }
 
+// While the board still plays a rival move, the rival's next one waits in the queue with
+// the clock stopped, rather than being taken at once and held by the board.
+void ExpectTheNextRivalMoveToWaitInTheQueue(ScriptedChannelRig& pvp) {
+    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
+    ASSERT_TRUE(pvp.rig->boardView->Playing());
+    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
+    EXPECT_EQ(pvp.rig->boardView->HeldMoveCount(), 0u);
+    EXPECT_FALSE(pvp.Timer().IsRunning());
+}
+
+// Runs until every queued move has been taken and the board is at rest, then a little
+// longer for the attacks after it.
+void PlayOutTheQueue(ScriptedChannelRig& pvp) {
+    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
+        [&] { return pvp.Controller().QueuedPVPMessages() == 0 && !pvp.rig->boardView->Playing(); }, 120.0));
+    pvp.rig->RunFor(10.0);
+}
+
 // Each creature's energy on screen is the rules' energy; answers how many creatures the
 // rules have hurt, so that a caller can tell the check was not empty.
 int ExpectRowsShowTheRules(ScriptedChannelRig& pvp) {
@@ -512,9 +530,7 @@ TEST(LockstepExchange, RivalSwapsReplayedBackToBackHurtTheRowsOnScreenAsInTheRul
     ASSERT_TRUE(pvp.rig->boardView->Moving());
     pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
     EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
-    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
-        [&] { return pvp.Controller().QueuedPVPMessages() == 0 && !pvp.rig->boardView->Playing(); }, 120.0));
-    pvp.rig->RunFor(10.0);
+    ASSERT_NO_FATAL_FAILURE(PlayOutTheQueue(pvp));
     EXPECT_GT(ExpectRowsShowTheRules(pvp), 0);
 }
 
@@ -637,15 +653,9 @@ TEST(LockstepExchange, TheRivalsDoubleTapHoldsTheClockAndItsNextMoveUntilTheBoar
     ASSERT_TRUE(pvp.rig->boardView->Playing());
     ASSERT_FALSE(pvp.rig->boardView->Moving());
     EXPECT_FALSE(pvp.Timer().IsRunning());
-    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
-    ASSERT_TRUE(pvp.rig->boardView->Playing());
-    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
-    EXPECT_EQ(pvp.rig->boardView->HeldMoveCount(), 0u);
-    EXPECT_FALSE(pvp.Timer().IsRunning());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNextRivalMoveToWaitInTheQueue(pvp));
 
-    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
-        [&] { return pvp.Controller().QueuedPVPMessages() == 0 && !pvp.rig->boardView->Playing(); }, 120.0));
-    pvp.rig->RunFor(10.0);
+    ASSERT_NO_FATAL_FAILURE(PlayOutTheQueue(pvp));
     EXPECT_GT(ExpectRowsShowTheRules(pvp), 0);
 }
 
@@ -679,15 +689,9 @@ TEST(LockstepExchange, TheRivalsSwapQueuedBehindItsUltimateHoldsTheClockAndItsNe
     pvp.Frames(1);
     ASSERT_TRUE(pvp.rig->boardView->Playing());
     EXPECT_FALSE(pvp.Timer().IsRunning());
-    pvp.Deliver(ScriptedChannelRig::Message("move", k_rivalId, std::nullopt, RivalSwap(pvp)));
-    ASSERT_TRUE(pvp.rig->boardView->Playing());
-    EXPECT_EQ(pvp.Controller().QueuedPVPMessages(), 1u);
-    EXPECT_EQ(pvp.rig->boardView->HeldMoveCount(), 0u);
-    EXPECT_FALSE(pvp.Timer().IsRunning());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNextRivalMoveToWaitInTheQueue(pvp));
 
-    ASSERT_TRUE(pvp.rig->Harness().RunUntil(
-        [&] { return pvp.Controller().QueuedPVPMessages() == 0 && !pvp.rig->boardView->Playing(); }, 120.0));
-    pvp.rig->RunFor(10.0);
+    ASSERT_NO_FATAL_FAILURE(PlayOutTheQueue(pvp));
     EXPECT_GT(ExpectRowsShowTheRules(pvp), 0);
     EXPECT_TRUE(pvp.Timer().IsRunning());
 }
