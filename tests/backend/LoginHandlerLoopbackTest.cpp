@@ -171,6 +171,8 @@ TEST_F(LoginHandlerLoopbackTest, LinkingAndUnlinkingIdentitiesChangeTheIdentityL
 
     const std::string address = "link.me@example.com";
     Handler().ConnectToEmail(recordLink, " Link.Me@example.com", AskPin("Link.Me@example.com", address));
+    // One link at a time: two in flight may reach the account in either order.
+    ASSERT_TRUE(PumpUntil(m_rig, *m_client, [&] { return links.size() >= 1; }));
     s_backend->Accounts().RegisterProviderToken("apple", "apple-identity-token", "apple-9");
     Handler().ConnectToApple(recordLink,
                              platform::IdentityLoginResult::Success("apple-identity-token", "apple-9"));
