@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "json/detail/Reader.h"
 
@@ -23,12 +25,21 @@ void PrefaultPages(char* data, std::size_t size);
 // over newly mapped memory.
 class PaddedText {
 public:
+    // Gives back storage that the text did not allocate itself (a mapped file, say).
+    using Release = std::function<void(char*)>;
+    // The room past the text's end.
+    static constexpr std::size_t k_padding = detail::k_inPlacePadding;
+
     PaddedText() = default;
     // `size` bytes for the caller to fill, uninitialised.
     explicit PaddedText(std::size_t size)
-        : m_bytes(std::make_unique_for_overwrite<char[]>(size + detail::k_inPlacePadding)), m_size(size) {
+        : m_bytes(std::make_unique_for_overwrite<char[]>(size + detail::k_inPlacePadding).release()), m_size(size) {
         PrefaultPages(m_bytes.get(), size + detail::k_inPlacePadding);
     }
+    // `size` bytes at `data`, already filled, with the padding's room writable past them;
+    // `release` runs once when the text goes.
+    PaddedText(char* data, std::size_t size, Release release)
+        : m_bytes(data, Deleter{std::move(release)}), m_size(size) {}
 
     char* Data() { return m_bytes.get(); }
     std::size_t Size() const { return m_size; }
@@ -37,7 +48,18 @@ public:
     void Truncate(std::size_t size) { m_size = size < m_size ? size : m_size; }
 
 private:
-    std::unique_ptr<char[]> m_bytes;
+    struct Deleter {
+        Release release;
+        void operator()(char* bytes) const {
+            if (release) {
+                release(bytes);
+            } else {
+                delete[] bytes;
+            }
+        }
+    };
+
+    std::unique_ptr<char[], Deleter> m_bytes;
     std::size_t m_size = 0;
 };
 

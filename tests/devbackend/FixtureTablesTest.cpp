@@ -1,5 +1,8 @@
 #include "devbackend/FixtureTables.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,6 +82,22 @@ TEST_F(FixtureTablesTest, ReadsAndParsesEachVersionOfTheFileOnce) {
     EXPECT_NE(second->tables, first->tables);
     EXPECT_EQ(tables.Current(), second);
     EXPECT_EQ(heard, (std::vector<std::string>{"2024.03.1", "2025.11.20-b"}));
+}
+
+// A file large enough to be mapped rather than read parses the same, and is given back to
+// writers once read: a developer's next edit never waits on a parse long done.
+TEST_F(FixtureTablesTest, ALargeFileParsesAsAReadOneAndIsLeftFreeForTheNextEdit) {
+    const std::string large = FixtureText("tables/props.json") + std::string(std::size_t{3} << 19, ' ');
+    Write(large);
+    FixtureTables tables(m_file);
+    const auto snapshot = tables.Current();
+    ASSERT_TRUE(snapshot->parsed) << snapshot->error;
+    EXPECT_EQ(snapshot->version, "2024.03.1");
+    EXPECT_TRUE(snapshot->tables->Missions.Has());
+    EXPECT_TRUE(ServedText(tables) == large);
+    const int writer = open(m_file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(writer, 0) << "the file is still held";
+    if (writer >= 0) close(writer);
 }
 
 // A version the tables load refuses is still served as it stands, with the version it

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "devbackend/LeasedFileMap.h"
 #include "json/Json.h"
 #include "logging/Logger.h"
 
@@ -58,6 +59,10 @@ std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path) {
 }
 
 std::optional<json::PaddedText> ReadFixtureTables(const std::filesystem::path& path) {
+    constexpr std::uintmax_t k_smallestMapped = 1u << 20;
+    if (std::optional<json::PaddedText> mapped = MapFileUnderLease(path, k_smallestMapped, FixtureTables::k_maxBytes)) {
+        return mapped;
+    }
     std::optional<OpenedFixture> opened = OpenFixture(path);
     if (!opened) return std::nullopt;
     json::PaddedText text(opened->size);

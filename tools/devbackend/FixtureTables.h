@@ -27,7 +27,8 @@ namespace devbackend {
 // A fixture file's bytes; none when it is missing, unreadable or above
 // FixtureTables::k_maxBytes.
 std::optional<std::string> ReadFixtureFile(const std::filesystem::path& path);
-// The same, read straight into storage with room for the tables load to parse it in place.
+// The same, with room for the tables load to parse it in place: a large file mapped and
+// held still while the text lives (MapFileUnderLease), any other read straight into storage.
 std::optional<json::PaddedText> ReadFixtureTables(const std::filesystem::path& path);
 
 class FixtureTables {
