@@ -22,7 +22,7 @@ bool LeaseBreakSignalIsFree() {
     return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
 }
 
-// The open file and its lease, given back in that order.
+// The lease and the open file that holds it, given back in that order.
 void GiveBack(int descriptor) {
     (void)fcntl(descriptor, F_SETLEASE, F_UNLCK);
     (void)close(descriptor);
