@@ -121,7 +121,7 @@ GameApp::GameApp(engine::Engine& engine, platform::Settings settings, GamePlatfo
     : m_engine(engine), m_settings(std::move(settings)), m_platform(std::move(platform)) {
     m_loginStore = std::make_unique<backend::LoginDataStore>(m_settings.dataFolder, *m_platform.credentials);
     WireServices();
-    SceneTable::Register(m_engine.Scenes(), [this](engine::Scene& scene) { SplashManager::BuildScene(scene); });
+    SceneTable::Register(m_engine.Scenes(), [](engine::Scene& scene) { SplashManager::BuildScene(scene); });
 }
 
 GameApp::~GameApp() {
